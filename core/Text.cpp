@@ -1,0 +1,116 @@
+#include "Text.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+namespace qv {
+namespace {
+
+// iconv over a whole buffer; unconvertible input is replaced so that no text is ever lost whole.
+QByteArray convert(const char *to, const char *from, const QByteArray &in, const QByteArray &replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray out;
+    out.reserve(in.size() * 2 + 8);
+    char *src = const_cast<char *>(in.constData());
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char buf[4096];
+    while (srcLeft > 0) {
+        char *dst = buf;
+        size_t dstLeft = sizeof buf;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, static_cast<qsizetype>(dst - buf));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: skip one input unit and put the replacement in its place.
+            out.append(replacement);
+            size_t skip = 1;
+            if (std::string_view(from) == "UTF-8") {
+                unsigned char c = static_cast<unsigned char>(*src);
+                skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                if (skip > srcLeft)
+                    skip = srcLeft;
+            }
+            src += skip;
+            srcLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+QByteArray toGbk(const QString &text) {
+    if (text.isEmpty())
+        return {};
+    return convert("GBK", "UTF-8", text.toUtf8(), "?");
+}
+
+QString fromGbk(const QByteArray &bytes) {
+    if (bytes.isEmpty())
+        return {};
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, "\xEF\xBF\xBD"));
+}
+
+bool isUtf8(const QByteArray &bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        unsigned char c = *p;
+        int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (n < 0 || (n == 1 && c < 0xC2) || end - p <= n)
+            return false;
+        for (int i = 1; i <= n; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+QString decodeUtf8OrGbk(const QByteArray &bytes) {
+    if (isUtf8(bytes)) {
+        QByteArray b = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        return QString::fromUtf8(b);
+    }
+    return fromGbk(bytes);
+}
+
+unsigned gbkCode(char32_t ch) {
+    if (ch < 0x80)
+        return ch;
+    if (ch > 0xFFFF)
+        return 0;
+    static std::unique_ptr<std::array<uint16_t, 0x10000>> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        table = std::make_unique<std::array<uint16_t, 0x10000>>();
+        table->fill(0);
+        iconv_t cd = iconv_open("GBK", "UTF-16LE");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return;
+        for (unsigned c = 0x80; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue;
+            char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            char out[4];
+            char *src = in, *dst = out;
+            size_t sl = 2, dl = 4;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &sl, &dst, &dl) != static_cast<size_t>(-1) && dst - out == 2)
+                (*table)[c] = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
+                                                    static_cast<unsigned char>(out[1]));
+        }
+        iconv_close(cd);
+    });
+    return (*table)[ch];
+}
+
+} // namespace qv

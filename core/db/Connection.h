@@ -1,0 +1,141 @@
+// A thin layer over SQLCipher: one connection, statements with bound values, transactions.
+// Errors raise qv::db::Error with the engine's own message.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::db {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message, int code = 0)
+        : std::runtime_error(message.toStdString()), m_code(code) {}
+    QString message() const { return QString::fromUtf8(what()); }
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+using Params = std::vector<QVariant>;
+
+class Statement;
+
+// One database file. Every statement and every fetch on a connection shared with worker threads is
+// made under lock(): a recursive mutex, so a routine holding it may call others that take it.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the file with a password (the cipher key). A plain SQLite file opens whatever password is
+    // given. Fails with Error on a wrong password, a damaged or foreign file; the file is not changed.
+    // `create` makes the file (encrypted with the password) when it does not exist.
+    void open(const QString &path, const QString &password, bool readOnly = false, bool create = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
+    QString path() const { return m_path; }
+    bool isEncrypted() const { return m_encrypted; }
+
+    std::recursive_mutex &lock() { return m_lock; }
+
+    // Runs one statement with bound values (positional "?" or named ":name" in order); returns the
+    // number of rows changed.
+    int exec(const QString &sql, const Params &params = {});
+    // Runs several statements without values (schema scripts).
+    void execScript(const QString &sql);
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+    // All rows of a query, each a vector of values.
+    std::vector<std::vector<QVariant>> rows(const QString &sql, const Params &params = {});
+
+    qint64 lastInsertId() const;
+    QStringList tableNames();                      // names as stored, sqlite_ tables left out
+    bool hasTable(const QString &table);           // case-insensitive
+    QStringList columnNames(const QString &table); // in table order
+    // Declared type of each column ("varchar(50)", "INTEGER", ...), in table order.
+    QStringList columnTypes(const QString &table);
+    QString primaryKey(const QString &table);      // the single key column, or empty
+
+    // Copies the whole database into a new file (with the same password) and returns; used by compaction.
+    void exportTo(const QString &path);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    bool m_readOnly = false;
+    bool m_encrypted = false;
+    std::recursive_mutex m_lock;
+    friend class Statement;
+};
+
+// A prepared statement; values bound by position (1-based) or in order from a Params list.
+class Statement {
+public:
+    Statement(Connection &conn, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, const QVariant &value);
+    void bindAll(const Params &params);
+    // Steps once; true when a row is there.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    // Origin table and column of a result column (empty for expressions).
+    QString columnTable(int i) const;
+    QString columnOrigin(int i) const;
+    QVariant value(int i) const;
+    QString text(int i) const;
+    qint64 integer(int i) const;
+    bool isNull(int i) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    Connection &m_conn;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Scope guard: BEGIN on construction, ROLLBACK on destruction unless commit() ran. Nested guards on
+// one connection become savepoints. The destructor never throws.
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_conn;
+    std::unique_lock<std::recursive_mutex> m_guard;
+    QString m_savepoint;
+    bool m_done = false;
+};
+
+// Date and time texts as the database keeps them.
+QString dateText(const QDate &d);         // "yyyy-MM-dd"
+QString dateTimeText(const QDateTime &t); // "yyyy-MM-dd hh:mm:ss"
+
+} // namespace qv::db

@@ -1,0 +1,550 @@
+#include "Dataset.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+
+namespace qv::db {
+namespace {
+
+// Row layout: uint32 offsets[ncols + 1] into the payload, uint8 types[ncols], payload.
+enum Tag : uint8_t { TNull = 0, TInt = 1, TFloat = 2, TText = 3, TBlob = 4 };
+
+inline size_t headerSize(int ncols) { return sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(ncols); }
+
+} // namespace
+
+Dataset::Dataset(Connection *conn, QObject *parent) : QObject(parent), m_conn(conn) {}
+Dataset::~Dataset() = default;
+
+Dataset::Row Dataset::packRow(sqlite3_stmt *stmt, int ncols, std::string &buf) {
+    const size_t hdr = headerSize(ncols);
+    buf.resize(hdr);
+    uint32_t off = 0;
+    for (int i = 0; i < ncols; ++i) {
+        std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(i)], &off, sizeof off);
+        const int type = sqlite3_column_type(stmt, i);
+        uint8_t tag;
+        switch (type) {
+        case SQLITE_INTEGER: {
+            tag = TInt;
+            sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+            buf.append(reinterpret_cast<const char *>(&v), sizeof v);
+            off += sizeof v;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            tag = TFloat;
+            double v = sqlite3_column_double(stmt, i);
+            buf.append(reinterpret_cast<const char *>(&v), sizeof v);
+            off += sizeof v;
+            break;
+        }
+        case SQLITE_NULL:
+            tag = TNull;
+            break;
+        case SQLITE_BLOB: {
+            tag = TBlob;
+            const void *p = sqlite3_column_blob(stmt, i);
+            const int n = sqlite3_column_bytes(stmt, i);
+            buf.append(static_cast<const char *>(p), static_cast<size_t>(n));
+            off += static_cast<uint32_t>(n);
+            break;
+        }
+        default: {
+            tag = TText;
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            const int n = sqlite3_column_bytes(stmt, i);
+            buf.append(p, static_cast<size_t>(n));
+            off += static_cast<uint32_t>(n);
+        }
+        }
+        buf[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(i)] = static_cast<char>(tag);
+    }
+    std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(ncols)], &off, sizeof off);
+    return Row(buf.data(), static_cast<qsizetype>(buf.size()));
+}
+
+Dataset::Row Dataset::packValues(const std::vector<QVariant> &values) {
+    const int ncols = static_cast<int>(values.size());
+    std::string buf(headerSize(ncols), '\0');
+    uint32_t off = 0;
+    for (int i = 0; i < ncols; ++i) {
+        std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(i)], &off, sizeof off);
+        const QVariant &v = values[static_cast<size_t>(i)];
+        uint8_t tag;
+        if (!v.isValid() || v.isNull()) {
+            tag = TNull;
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long: {
+                tag = TInt;
+                qint64 x = v.toLongLong();
+                buf.append(reinterpret_cast<const char *>(&x), sizeof x);
+                off += sizeof x;
+                break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                tag = TFloat;
+                double x = v.toDouble();
+                buf.append(reinterpret_cast<const char *>(&x), sizeof x);
+                off += sizeof x;
+                break;
+            }
+            case QMetaType::QByteArray: {
+                tag = TBlob;
+                QByteArray b = v.toByteArray();
+                buf.append(b.constData(), static_cast<size_t>(b.size()));
+                off += static_cast<uint32_t>(b.size());
+                break;
+            }
+            default: {
+                tag = TText;
+                QByteArray b = v.typeId() == QMetaType::QDate       ? dateText(v.toDate()).toUtf8()
+                               : v.typeId() == QMetaType::QDateTime ? dateTimeText(v.toDateTime()).toUtf8()
+                                                                    : v.toString().toUtf8();
+                buf.append(b.constData(), static_cast<size_t>(b.size()));
+                off += static_cast<uint32_t>(b.size());
+            }
+            }
+        }
+        buf[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(i)] = static_cast<char>(tag);
+    }
+    std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(ncols)], &off, sizeof off);
+    return Row(buf.data(), static_cast<qsizetype>(buf.size()));
+}
+
+QVariant Dataset::unpack(const Row &row, int col, int ncols) {
+    const char *d = row.constData();
+    uint32_t a, b;
+    std::memcpy(&a, d + sizeof(uint32_t) * static_cast<size_t>(col), sizeof a);
+    std::memcpy(&b, d + sizeof(uint32_t) * static_cast<size_t>(col + 1), sizeof b);
+    const auto tag = static_cast<uint8_t>(d[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(col)]);
+    const char *p = d + headerSize(ncols) + a;
+    switch (tag) {
+    case TInt: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(static_cast<qlonglong>(v));
+    }
+    case TFloat: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(v);
+    }
+    case TText:
+        return QVariant(QString::fromUtf8(p, static_cast<qsizetype>(b - a)));
+    case TBlob:
+        return QVariant(QByteArray(p, static_cast<qsizetype>(b - a)));
+    default:
+        return QVariant();
+    }
+}
+
+void Dataset::requireActive() const {
+    if (m_state == State::Inactive)
+        throw Error(QStringLiteral("dataset is not open"));
+}
+
+void Dataset::open() {
+    if (!m_conn)
+        throw Error(QStringLiteral("dataset has no connection"));
+    if (isActive())
+        close();
+    if (beforeOpen)
+        beforeOpen();
+    Q_EMIT aboutToChange();
+    std::vector<Field> fields;
+    std::vector<Row> rows;
+    {
+        std::lock_guard guard(m_conn->lock());
+        Statement st(*m_conn, m_sql);
+        st.bindAll(m_params);
+        const int ncols = st.columnCount();
+        fields.reserve(static_cast<size_t>(ncols));
+        for (int i = 0; i < ncols; ++i)
+            fields.push_back({st.columnName(i), st.columnTable(i), st.columnOrigin(i)});
+        std::string scratch;
+        scratch.reserve(1024);
+        sqlite3_stmt *h = st.handle();
+        while (st.step())
+            rows.push_back(packRow(h, ncols, scratch));
+    }
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
+    m_fieldIndex.clear();
+    for (int i = static_cast<int>(m_fields.size()) - 1; i >= 0; --i)
+        m_fieldIndex.insert(m_fields[static_cast<size_t>(i)].name.toLower(), i);
+    m_keyField.clear();
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Q_EMIT changed();
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentChanged(m_current);
+    if (afterOpen)
+        afterOpen();
+}
+
+void Dataset::close() {
+    if (!isActive())
+        return;
+    Q_EMIT aboutToChange();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_editValues.clear();
+    m_editSet.clear();
+    m_modified = false;
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    Q_EMIT changed();
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentChanged(-1);
+}
+
+void Dataset::refresh() {
+    requireActive();
+    if (m_state != State::Browse)
+        cancel();
+    const int k = keyColumn();
+    QVariant key = (k >= 0 && m_current >= 0) ? valueAt(m_current, k) : QVariant();
+    const int oldRow = m_current;
+    open();
+    if (key.isValid() && !locate(m_fields[static_cast<size_t>(k)].name, key) && !m_rows.empty())
+        moveTo(std::min(oldRow, recordCount() - 1));
+}
+
+void Dataset::setCurrent(int row) {
+    if (row == m_current)
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_current = row;
+    Q_EMIT currentChanged(row);
+}
+
+void Dataset::first() {
+    requireActive();
+    setCurrent(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last() {
+    requireActive();
+    setCurrent(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next() {
+    requireActive();
+    if (m_current + 1 < recordCount()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior() {
+    requireActive();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveTo(int row) {
+    requireActive();
+    if (row < 0 || row >= recordCount())
+        return;
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value) {
+    requireActive();
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw Error(QStringLiteral("no such field: ") + field);
+    const QString want = value.toString();
+    for (int r = 0; r < recordCount(); ++r) {
+        QVariant v = valueAt(r, col);
+        if (v.isNull() ? value.isNull() : v.toString().compare(want, Qt::CaseInsensitive) == 0) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
+
+QVariant Dataset::valueAt(int row, int col) const {
+    if (row < 0 || row >= recordCount() || col < 0 || col >= fieldCount())
+        return {};
+    if (row == m_current && (m_state == State::Edit || m_state == State::Insert) && m_editSet[static_cast<size_t>(col)])
+        return m_editValues[static_cast<size_t>(col)];
+    return unpack(m_rows[static_cast<size_t>(row)], col, fieldCount());
+}
+
+QVariant Dataset::value(int col) const { return valueAt(m_current, col); }
+
+QVariant Dataset::value(const QString &field) const {
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw Error(QStringLiteral("no such field: ") + field);
+    return value(col);
+}
+
+void Dataset::setState(State s) {
+    if (s == m_state)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged(s);
+}
+
+void Dataset::edit() {
+    requireActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_current < 0)
+        throw Error(QStringLiteral("no row to edit"));
+    m_editValues.assign(m_fields.size(), QVariant());
+    m_editSet.assign(m_fields.size(), false);
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void Dataset::insert() {
+    requireActive();
+    if (m_state != State::Browse)
+        post();
+    const int at = m_current < 0 ? 0 : m_current;
+    m_rows.insert(m_rows.begin() + at, packValues(std::vector<QVariant>(m_fields.size())));
+    m_editValues.assign(m_fields.size(), QVariant());
+    m_editSet.assign(m_fields.size(), false);
+    m_modified = false;
+    m_current = at;
+    m_state = State::Insert;
+    Q_EMIT rowInserted(at);
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentChanged(at);
+}
+
+void Dataset::append() {
+    requireActive();
+    if (m_state != State::Browse)
+        post();
+    m_current = recordCount() - 1;
+    m_rows.push_back(packValues(std::vector<QVariant>(m_fields.size())));
+    const int at = recordCount() - 1;
+    m_editValues.assign(m_fields.size(), QVariant());
+    m_editSet.assign(m_fields.size(), false);
+    m_modified = false;
+    m_current = at;
+    m_state = State::Insert;
+    Q_EMIT rowInserted(at);
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentChanged(at);
+}
+
+void Dataset::setValue(int col, const QVariant &v) {
+    requireActive();
+    if (col < 0 || col >= fieldCount())
+        throw Error(QStringLiteral("no such field"));
+    if (m_state == State::Browse)
+        edit();
+    m_editValues[static_cast<size_t>(col)] = v;
+    m_editSet[static_cast<size_t>(col)] = true;
+    m_modified = true;
+    Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::setValue(const QString &field, const QVariant &v) {
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw Error(QStringLiteral("no such field: ") + field);
+    setValue(col, v);
+}
+
+QString Dataset::baseTable() const {
+    if (!m_uniqueTable.isEmpty())
+        return m_uniqueTable;
+    for (const Field &f : m_fields)
+        if (!f.table.isEmpty())
+            return f.table;
+    return {};
+}
+
+// The result column holding the base table's key.
+int Dataset::keyColumn() const {
+    const QString table = baseTable();
+    if (table.isEmpty() || !m_conn)
+        return -1;
+    if (m_keyField.isEmpty())
+        const_cast<Dataset *>(this)->m_keyField = m_conn->primaryKey(table);
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field &f = m_fields[static_cast<size_t>(i)];
+        if (f.table.compare(table, Qt::CaseInsensitive) == 0 && f.origin.compare(m_keyField, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+static QString quoted(const QString &ident) {
+    QString q = ident;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Reads the base table's columns of one row back, so defaults and counters show.
+void Dataset::reloadRow(int row, const QVariant &key) {
+    const QString table = baseTable();
+    std::vector<QVariant> values(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        values[static_cast<size_t>(i)] = valueAt(row, i);
+    QStringList cols;
+    std::vector<int> idx;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field &f = m_fields[static_cast<size_t>(i)];
+        if (f.table.compare(table, Qt::CaseInsensitive) == 0) {
+            cols << quoted(f.origin);
+            idx.push_back(i);
+        }
+    }
+    if (!cols.isEmpty()) {
+        auto r = m_conn->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(cols.join(QLatin1Char(',')), quoted(table), quoted(m_keyField)),
+                              {key});
+        if (!r.empty())
+            for (size_t j = 0; j < idx.size(); ++j)
+                values[static_cast<size_t>(idx[j])] = r[0][j];
+    }
+    m_rows[static_cast<size_t>(row)] = packValues(values);
+}
+
+void Dataset::post() {
+    requireActive();
+    if (m_state == State::Browse)
+        return;
+    Q_EMIT beforePost();
+    const QString table = baseTable();
+    if (table.isEmpty())
+        throw Error(QStringLiteral("dataset has no table to post to"));
+    const int keyCol = keyColumn();
+    if (keyCol < 0)
+        throw Error(QStringLiteral("the key of %1 is not in the query").arg(table));
+    QStringList cols;
+    Params params;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field &f = m_fields[static_cast<size_t>(i)];
+        if (!m_editSet[static_cast<size_t>(i)] || f.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        cols << quoted(f.origin);
+        params.push_back(m_editValues[static_cast<size_t>(i)]);
+    }
+    QVariant key;
+    std::lock_guard guard(m_conn->lock());
+    if (m_state == State::Edit) {
+        key = unpack(m_rows[static_cast<size_t>(m_current)], keyCol, fieldCount());
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : cols)
+                sets << c + QStringLiteral(" = ?");
+            params.push_back(key);
+            m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                             .arg(quoted(table), sets.join(QLatin1Char(',')), quoted(m_keyField)),
+                         params);
+        }
+        if (m_editSet[static_cast<size_t>(keyCol)])
+            key = m_editValues[static_cast<size_t>(keyCol)];
+    } else {
+        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(quoted(table), cols.join(QLatin1Char(',')),
+                                                QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        m_conn->exec(sql, params);
+        key = m_editSet[static_cast<size_t>(keyCol)]
+                  ? m_editValues[static_cast<size_t>(keyCol)]
+                  : m_conn->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(m_keyField), quoted(table)),
+                                   {m_conn->lastInsertId()});
+    }
+    // Values of other tables in the row (joined columns) keep what the editor set.
+    std::vector<QVariant> values(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        values[static_cast<size_t>(i)] = valueAt(m_current, i);
+    m_rows[static_cast<size_t>(m_current)] = packValues(values);
+    m_state = State::Browse;
+    reloadRow(m_current, key);
+    m_modified = false;
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::cancel() {
+    requireActive();
+    if (m_state == State::Insert) {
+        const int at = m_current;
+        m_rows.erase(m_rows.begin() + at);
+        m_state = State::Browse;
+        m_modified = false;
+        m_current = m_rows.empty() ? -1 : std::min(at, recordCount() - 1);
+        Q_EMIT rowRemoved(at);
+        Q_EMIT stateChanged(m_state);
+        Q_EMIT currentChanged(m_current);
+    } else if (m_state == State::Edit) {
+        m_state = State::Browse;
+        m_modified = false;
+        Q_EMIT stateChanged(m_state);
+        Q_EMIT rowChanged(m_current);
+    }
+}
+
+void Dataset::remove() {
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_current < 0)
+        throw Error(QStringLiteral("no row to delete"));
+    const int keyCol = keyColumn();
+    if (keyCol < 0)
+        throw Error(QStringLiteral("the key of %1 is not in the query").arg(baseTable()));
+    const QVariant key = valueAt(m_current, keyCol);
+    m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(baseTable()), quoted(m_keyField)), {key});
+    const int at = m_current;
+    m_rows.erase(m_rows.begin() + at);
+    m_current = m_rows.empty() ? -1 : std::min(at, recordCount() - 1);
+    m_eof = m_rows.empty();
+    Q_EMIT rowRemoved(at);
+    Q_EMIT currentChanged(m_current);
+}
+
+qint64 Dataset::memoryUsed() const {
+    qint64 n = static_cast<qint64>(m_rows.capacity() * sizeof(Row));
+    for (const Row &r : m_rows)
+        n += r.capacity() + 24; // payload plus the allocation header
+    return n;
+}
+
+} // namespace qv::db

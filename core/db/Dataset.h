@@ -1,0 +1,128 @@
+// A query bound to views and editors: SQL text and values, the fetched rows, a current row, and the
+// Browse/Edit/Insert states of a data-aware dataset. Edits post to one base table by its key (the
+// "unique table"), so a joined query stays editable.
+#pragma once
+
+#include "Connection.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+namespace qv::db {
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    explicit Dataset(Connection *conn = nullptr, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection *conn) { m_conn = conn; }
+    Connection *connection() const { return m_conn; }
+    void setSql(const QString &sql) { m_sql = sql; }
+    QString sql() const { return m_sql; }
+    void setParams(const Params &params) { m_params = params; }
+    // The base table that edits go to; empty means the table of the first column that has one.
+    void setUniqueTable(const QString &table) { m_uniqueTable = table; }
+    QString uniqueTable() const { return m_uniqueTable; }
+
+    // Hooks run around open() (the data module disables and re-enables the bound controls).
+    std::function<void()> beforeOpen;
+    std::function<void()> afterOpen;
+
+    void open();
+    void close();
+    // Re-runs the query and goes back to the row with the same key when it is still there.
+    void refresh();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; } // 0-based; -1 when there is no row
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    // Moves to the first row whose field equals the value (texts compared without letter case).
+    bool locate(const QString &field, const QVariant &value);
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    QString fieldName(int col) const { return m_fields[col].name; }
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when missing
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Values of the current row, with the pending edit applied.
+    QVariant value(int col) const;
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+    // Stored value of any row (the pending edit shows on the current row).
+    QVariant valueAt(int row, int col) const;
+
+    // Sets a field of the current row; a browsing dataset goes into Edit first, as an editor does.
+    void setValue(const QString &field, const QVariant &value);
+    void setValue(int col, const QVariant &value);
+    bool isModified() const { return m_modified; }
+
+    void edit();
+    void insert(); // a new row before the current one
+    void append(); // a new row at the end
+    void post();
+    void cancel();
+    void remove(); // the current row, from the unique table
+
+    // Bytes held by the fetched rows, for measuring.
+    qint64 memoryUsed() const;
+
+Q_SIGNALS:
+    void aboutToChange();          // rows are about to be replaced (open, close, refresh)
+    void changed();                // rows were replaced
+    void currentChanged(int row);  // the current row moved
+    void stateChanged(qv::db::Dataset::State state);
+    void rowChanged(int row);      // values of one row changed (edit, post, cancel)
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void beforePost();
+
+private:
+    struct Field {
+        QString name;
+        QString table;  // origin table, empty for expressions
+        QString origin; // origin column
+    };
+    using Row = QByteArray; // compact: offsets, type tags, then payload
+
+    static Row packRow(sqlite3_stmt *stmt, int ncols, std::string &scratch);
+    static Row packValues(const std::vector<QVariant> &values);
+    static QVariant unpack(const Row &row, int col, int ncols);
+    void setCurrent(int row);
+    void setState(State s);
+    QString baseTable() const;
+    int keyColumn() const;
+    void reloadRow(int row, const QVariant &key);
+    void requireActive() const;
+
+    Connection *m_conn = nullptr;
+    QString m_sql;
+    Params m_params;
+    QString m_uniqueTable;
+    std::vector<Field> m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> column
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    bool m_bof = true, m_eof = true;
+    State m_state = State::Inactive;
+    std::vector<QVariant> m_editValues;
+    std::vector<bool> m_editSet;
+    bool m_modified = false;
+    QString m_keyField;
+};
+
+} // namespace qv::db

@@ -1,0 +1,64 @@
+#include "QtMsg.h"
+
+#include "Msg.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace qv {
+namespace {
+
+QMessageBox::StandardButton toQt(int b) {
+    switch (b) {
+    case MsgOk: return QMessageBox::Ok;
+    case MsgCancel: return QMessageBox::Cancel;
+    case MsgYes: return QMessageBox::Yes;
+    case MsgNo: return QMessageBox::No;
+    case MsgAbort: return QMessageBox::Abort;
+    case MsgRetry: return QMessageBox::Retry;
+    case MsgIgnore: return QMessageBox::Ignore;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int fromQt(int b) {
+    for (int m = 1; m <= MsgIgnore; m <<= 1)
+        if (toQt(m) == b)
+            return m;
+    return MsgCancel;
+}
+
+MsgAnswer show(const MsgRequest &r) {
+    QWidget *parent = QApplication::activeWindow();
+    if (r.isInput) {
+        bool ok = false;
+        QString v = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal, r.inputValue, &ok);
+        return {ok ? MsgOk : MsgCancel, v};
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    box.setText(r.text);
+    switch (r.icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (int m = 1; m <= MsgIgnore; m <<= 1)
+        if (r.buttons & m)
+            buttons |= toQt(m);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(toQt(r.defaultButton));
+    // The cancel answer of a box closed with its title-bar button or Escape.
+    const int result = box.exec();
+    return {fromQt(result), {}};
+}
+
+} // namespace
+
+void installQtMsgHandler() { setMsgHandler(show); }
+
+} // namespace qv
