@@ -6,15 +6,28 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace qv {
 namespace {
 
 // iconv over a whole buffer; unconvertible input is replaced so that no text is ever lost whole.
+// One converter per direction and thread: iconv_open costs more than converting a name.
+struct Converter {
+    iconv_t cd;
+    Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+};
+
 QByteArray convert(const char *to, const char *from, const QByteArray &in, const QByteArray &replacement) {
-    iconv_t cd = iconv_open(to, from);
+    thread_local Converter toGbkCd("GBK", "UTF-8"), fromGbkCd("UTF-8", "GBK");
+    iconv_t cd = std::string_view(to) == "GBK" ? toGbkCd.cd : fromGbkCd.cd;
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     QByteArray out;
     out.reserve(in.size() * 2 + 8);
     char *src = const_cast<char *>(in.constData());
@@ -41,7 +54,6 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in, const
             srcLeft -= skip;
         }
     }
-    iconv_close(cd);
     return out;
 }
 

@@ -130,6 +130,8 @@ void Connection::open(const QString &path, const QString &password, bool readOnl
     m_readOnly = readOnly;
     m_encrypted = encrypted;
     sqlite3_busy_timeout(m_db, 5000);
+    // A page cache big enough for 100,000 contacts: reopening a class then costs no decryption.
+    sqlite3_exec(m_db, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
 }
 
