@@ -8,10 +8,35 @@
 namespace qv::db {
 namespace {
 
-// Row layout: uint32 offsets[ncols + 1] into the payload, uint8 types[ncols], payload.
+// Rows are packed while fetching as uint32 offsets[ncols + 1] into the payload, uint8 tags[ncols], payload.
+// Stored rows start with one byte telling the offset width: most rows fit 16-bit offsets, which saves a
+// third of the header on a 75-column contact.
 enum Tag : uint8_t { TNull = 0, TInt = 1, TFloat = 2, TText = 3, TBlob = 4 };
 
 inline size_t headerSize(int ncols) { return sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(ncols); }
+
+QByteArray storeRow(const std::string &buf, int ncols) {
+    const size_t n = static_cast<size_t>(ncols);
+    const size_t hdr = headerSize(ncols);
+    const size_t payload = buf.size() - hdr;
+    if (payload >= 0xFFFF) {
+        QByteArray row(static_cast<qsizetype>(buf.size() + 1), Qt::Uninitialized);
+        row[0] = 4;
+        std::memcpy(row.data() + 1, buf.data(), buf.size());
+        return row;
+    }
+    QByteArray row(static_cast<qsizetype>(1 + 2 * (n + 1) + n + payload), Qt::Uninitialized);
+    char *d = row.data();
+    d[0] = 2;
+    for (size_t i = 0; i <= n; ++i) {
+        uint32_t off;
+        std::memcpy(&off, buf.data() + 4 * i, 4);
+        const auto o16 = static_cast<uint16_t>(off);
+        std::memcpy(d + 1 + 2 * i, &o16, 2);
+    }
+    std::memcpy(d + 1 + 2 * (n + 1), buf.data() + 4 * (n + 1), n + payload);
+    return row;
+}
 
 } // namespace
 
@@ -63,7 +88,7 @@ Dataset::Row Dataset::packRow(sqlite3_stmt *stmt, int ncols, std::string &buf) {
         buf[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(i)] = static_cast<char>(tag);
     }
     std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(ncols)], &off, sizeof off);
-    return Row(buf.data(), static_cast<qsizetype>(buf.size()));
+    return storeRow(buf, ncols);
 }
 
 Dataset::Row Dataset::packValues(const std::vector<QVariant> &values) {
@@ -120,16 +145,27 @@ Dataset::Row Dataset::packValues(const std::vector<QVariant> &values) {
         buf[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(i)] = static_cast<char>(tag);
     }
     std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(ncols)], &off, sizeof off);
-    return Row(buf.data(), static_cast<qsizetype>(buf.size()));
+    return storeRow(buf, ncols);
 }
 
 QVariant Dataset::unpack(const Row &row, int col, int ncols) {
     const char *d = row.constData();
-    uint32_t a, b;
-    std::memcpy(&a, d + sizeof(uint32_t) * static_cast<size_t>(col), sizeof a);
-    std::memcpy(&b, d + sizeof(uint32_t) * static_cast<size_t>(col + 1), sizeof b);
-    const auto tag = static_cast<uint8_t>(d[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(col)]);
-    const char *p = d + headerSize(ncols) + a;
+    const size_t w = static_cast<size_t>(d[0]); // offset width
+    const size_t n = static_cast<size_t>(ncols), c = static_cast<size_t>(col);
+    uint32_t a = 0, b = 0;
+    if (w == 2) {
+        uint16_t a16, b16;
+        std::memcpy(&a16, d + 1 + 2 * c, 2);
+        std::memcpy(&b16, d + 1 + 2 * (c + 1), 2);
+        a = a16;
+        b = b16;
+    } else {
+        std::memcpy(&a, d + 1 + 4 * c, 4);
+        std::memcpy(&b, d + 1 + 4 * (c + 1), 4);
+    }
+    const size_t tags = 1 + w * (n + 1);
+    const auto tag = static_cast<uint8_t>(d[tags + c]);
+    const char *p = d + tags + n + a;
     switch (tag) {
     case TInt: {
         qint64 v;

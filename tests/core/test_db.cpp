@@ -194,3 +194,20 @@ TEST_F(DbTest, ModelFollowsDataset) {
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_GT(ds.memoryUsed(), 0);
 }
+
+TEST_F(DbTest, LargeAndSmallRowsReadBackExactly) {
+    const QString big(70000, QChar(0x4E2D));
+    conn.exec("INSERT INTO CONTACT (ClientID, Remark) VALUES ('K1', ?), ('K2', ''), ('K3', NULL)", {big});
+    Dataset ds(&conn);
+    ds.setSql("SELECT ClientID, Remark, 1.5 AS f, x'00ff' AS b FROM CONTACT ORDER BY ContactID");
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.text("Remark"), big);
+    EXPECT_EQ(ds.value("f").toDouble(), 1.5);
+    EXPECT_EQ(ds.value("b").toByteArray(), QByteArray("\x00\xff", 2));
+    ds.next();
+    EXPECT_TRUE(ds.value("Remark").toString().isEmpty());
+    EXPECT_FALSE(ds.value("Remark").isNull());
+    ds.next();
+    EXPECT_TRUE(ds.value("Remark").isNull());
+}
