@@ -47,6 +47,7 @@ bool IsVMessage = true, IsRemind = true, CheckSameNumber = true, CheckSameName =
      UDiskSave = false, IsShowLogin = false, isConColor = true, BakRemind = true;
 QString WavPath = QStringLiteral("sound/remind.wav"), AutoIDFormat = QStringLiteral("A%.4d");
 int AutoIDCount = 0, RemindPageIndex = 0, MinIconType = 6, DlgAutoCloseTime = 10, SaveAttMode = 1;
+QDate LastBakDate;
 
 bool DefaultReadOnlyMediaProbe(const QString &folder) {
     struct statvfs st {};

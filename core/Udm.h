@@ -107,5 +107,6 @@ extern bool IsVMessage, IsRemind, CheckSameNumber, CheckSameName, CheckMobileVal
     isConColor, BakRemind;
 extern QString WavPath, AutoIDFormat;
 extern int AutoIDCount, RemindPageIndex, MinIconType, DlgAutoCloseTime, SaveAttMode;
+extern QDate LastBakDate; // [Others] LastBakDate: the 30-day backup reminder and the backup dialog
 
 } // namespace qv
