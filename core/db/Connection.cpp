@@ -268,48 +268,61 @@ Statement::Statement(Connection &conn, const QString &sql) : m_conn(conn) {
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
+ValueKind valueKind(const QVariant &v) {
+    if (!v.isValid() || v.isNull())
+        return ValueKind::Null;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return ValueKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueKind::Real;
+    case QMetaType::QByteArray:
+        return ValueKind::Blob;
+    default:
+        return ValueKind::Text;
+    }
+}
+
+QByteArray valueText(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return dateText(v.toDate()).toUtf8();
+    case QMetaType::QDateTime:
+        return dateTimeText(v.toDateTime()).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
 void Statement::bind(int index, const QVariant &v) {
     int rc;
-    if (!v.isValid() || v.isNull()) {
+    switch (valueKind(v)) {
+    case ValueKind::Null:
         rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate: {
-            QByteArray t = dateText(v.toDate()).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            QByteArray t = dateTimeText(v.toDateTime()).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-        }
-        }
+        break;
+    case ValueKind::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        break;
+    case ValueKind::Real:
+        rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case ValueKind::Blob: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = valueText(v);
+        rc = sqlite3_bind_text(m_stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
     }
     if (rc != SQLITE_OK)
         fail(m_conn.m_db);

@@ -134,6 +134,12 @@ private:
     bool m_done = false;
 };
 
+// How a value is stored: booleans and whole numbers as integers, dates as their texts.
+enum class ValueKind { Null, Integer, Real, Blob, Text };
+ValueKind valueKind(const QVariant &v);
+// The stored text of a Text value (dates as "yyyy-MM-dd", date-times as "yyyy-MM-dd hh:mm:ss").
+QByteArray valueText(const QVariant &v);
+
 // Date and time texts as the database keeps them.
 QString dateText(const QDate &d);         // "yyyy-MM-dd"
 QString dateTimeText(const QDateTime &t); // "yyyy-MM-dd hh:mm:ss"

@@ -98,49 +98,32 @@ Dataset::Row Dataset::packValues(const std::vector<QVariant> &values) {
     for (int i = 0; i < ncols; ++i) {
         std::memcpy(&buf[sizeof(uint32_t) * static_cast<size_t>(i)], &off, sizeof off);
         const QVariant &v = values[static_cast<size_t>(i)];
-        uint8_t tag;
-        if (!v.isValid() || v.isNull()) {
-            tag = TNull;
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long: {
-                tag = TInt;
-                qint64 x = v.toLongLong();
-                buf.append(reinterpret_cast<const char *>(&x), sizeof x);
-                off += sizeof x;
-                break;
-            }
-            case QMetaType::Double:
-            case QMetaType::Float: {
-                tag = TFloat;
-                double x = v.toDouble();
-                buf.append(reinterpret_cast<const char *>(&x), sizeof x);
-                off += sizeof x;
-                break;
-            }
-            case QMetaType::QByteArray: {
-                tag = TBlob;
-                QByteArray b = v.toByteArray();
-                buf.append(b.constData(), static_cast<size_t>(b.size()));
-                off += static_cast<uint32_t>(b.size());
-                break;
-            }
-            default: {
-                tag = TText;
-                QByteArray b = v.typeId() == QMetaType::QDate       ? dateText(v.toDate()).toUtf8()
-                               : v.typeId() == QMetaType::QDateTime ? dateTimeText(v.toDateTime()).toUtf8()
-                                                                    : v.toString().toUtf8();
-                buf.append(b.constData(), static_cast<size_t>(b.size()));
-                off += static_cast<uint32_t>(b.size());
-            }
-            }
+        uint8_t tag = TNull;
+        switch (valueKind(v)) {
+        case ValueKind::Null:
+            break;
+        case ValueKind::Integer: {
+            tag = TInt;
+            const qint64 x = v.toLongLong();
+            buf.append(reinterpret_cast<const char *>(&x), sizeof x);
+            off += sizeof x;
+            break;
+        }
+        case ValueKind::Real: {
+            tag = TFloat;
+            const double x = v.toDouble();
+            buf.append(reinterpret_cast<const char *>(&x), sizeof x);
+            off += sizeof x;
+            break;
+        }
+        case ValueKind::Blob:
+        case ValueKind::Text: {
+            tag = valueKind(v) == ValueKind::Blob ? TBlob : TText;
+            const QByteArray b = tag == TBlob ? v.toByteArray() : valueText(v);
+            buf.append(b.constData(), static_cast<size_t>(b.size()));
+            off += static_cast<uint32_t>(b.size());
+            break;
+        }
         }
         buf[sizeof(uint32_t) * static_cast<size_t>(ncols + 1) + static_cast<size_t>(i)] = static_cast<char>(tag);
     }
@@ -368,29 +351,17 @@ void Dataset::edit() {
     setState(State::Edit);
 }
 
-void Dataset::insert() {
-    requireActive();
-    if (m_state != State::Browse)
-        post();
-    const int at = m_current < 0 ? 0 : m_current;
-    m_rows.insert(m_rows.begin() + at, packValues(std::vector<QVariant>(m_fields.size())));
-    m_editValues.assign(m_fields.size(), QVariant());
-    m_editSet.assign(m_fields.size(), false);
-    m_modified = false;
-    m_current = at;
-    m_state = State::Insert;
-    Q_EMIT rowInserted(at);
-    Q_EMIT stateChanged(m_state);
-    Q_EMIT currentChanged(at);
-}
+void Dataset::insert() { insertAt(m_current < 0 ? 0 : m_current); }
 
-void Dataset::append() {
+void Dataset::append() { insertAt(recordCount()); }
+
+void Dataset::insertAt(int at) {
     requireActive();
-    if (m_state != State::Browse)
+    if (m_state != State::Browse) {
         post();
-    m_current = recordCount() - 1;
-    m_rows.push_back(packValues(std::vector<QVariant>(m_fields.size())));
-    const int at = recordCount() - 1;
+        at = std::min(at, recordCount());
+    }
+    m_rows.insert(m_rows.begin() + at, packValues(std::vector<QVariant>(m_fields.size())));
     m_editValues.assign(m_fields.size(), QVariant());
     m_editSet.assign(m_fields.size(), false);
     m_modified = false;

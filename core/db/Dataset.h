@@ -103,6 +103,7 @@ private:
     static Row packValues(const std::vector<QVariant> &values);
     static QVariant unpack(const Row &row, int col, int ncols);
     void setCurrent(int row);
+    void insertAt(int at);
     void setState(State s);
     QString baseTable() const;
     int keyColumn() const;
