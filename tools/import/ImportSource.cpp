@@ -1,0 +1,301 @@
+#include "ImportSource.h"
+
+#include "Text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <freexl.h>
+
+#include <cmath>
+
+namespace qv {
+
+// ---- comma-separated text ----
+
+namespace {
+
+QString cleanField(QString f) {
+    f = f.trimmed();
+    // Only a closing quote goes with the opening one: a quoted field cut at its inner comma
+    // ("\"Li" of "\"Li, Wei\"") keeps its last letter.
+    if (f.startsWith(QLatin1Char('"'))) {
+        f.remove(0, 1);
+        if (f.endsWith(QLatin1Char('"')))
+            f.chop(1);
+    }
+    f.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return f.trimmed();
+}
+
+} // namespace
+
+QStringList SplitCSVLine(const QString &line) {
+    QStringList fields;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+        if (comma < 0)
+            break;
+        fields << cleanField(line.mid(start, comma - start));
+        start = comma + 1;
+    }
+    const QString last = cleanField(line.mid(start));
+    if (!last.isEmpty())
+        fields << last;
+    return fields;
+}
+
+ImportTable ParseCSVText(const QString &text) {
+    ImportTable table;
+    table.columnBase = 1;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the break that ends the last line
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        QStringList fields = SplitCSVLine(line);
+        if (i == 0) {
+            table.columnCount = static_cast<int>(fields.size());
+            for (int c = 0; c < fields.size(); ++c)
+                if (!fields[c].isEmpty())
+                    table.header.push_back({fields[c], c});
+        } else {
+            table.rows.push_back(std::move(fields));
+        }
+    }
+    return table;
+}
+
+bool ParseCSVFile(const QString &path, ImportTable &table) {
+    table.clear();
+    table.columnBase = 1;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const bool ok = f.error() == QFileDevice::NoError;
+    table = ParseCSVText(decodeUtf8OrGbk(bytes));
+    return ok;
+}
+
+// ---- spreadsheet ----
+
+namespace {
+
+QString numberText(double d) {
+    // Phone numbers and identifiers typed as numbers must not come back as "1.38001e+10".
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString cellText(const FreeXL_CellValue &v) {
+    switch (v.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return numberText(v.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+    default:
+        return {};
+    }
+}
+
+struct XlsHandle {
+    const void *h = nullptr;
+    ~XlsHandle() {
+        if (h)
+            freexl_close(h);
+    }
+};
+
+} // namespace
+
+bool LoadXlsFile(const QString &path, ImportTable &table, QString &error) {
+    table.clear();
+    XlsHandle x;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &x.h);
+    if (rc != FREEXL_OK) {
+        error = rc == FREEXL_FILE_NOT_FOUND
+                    ? QStringLiteral("文件不存在：%1").arg(path)
+                    : QStringLiteral(
+                          "不能读取此文件：它不是Excel 97-2003格式(*.xls)的工作簿，或者文件已损坏（代码 %1）")
+                          .arg(rc);
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(x.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+        error = QStringLiteral("Excel文件有密码保护，不能读取");
+        return false;
+    }
+    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0 ||
+        freexl_select_active_worksheet(x.h, 0) != FREEXL_OK) {
+        error = QStringLiteral("Excel文件中没有工作表");
+        return false;
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(x.h, &rows, &columns) != FREEXL_OK) {
+        error = QStringLiteral("不能读取Excel工作表");
+        return false;
+    }
+    table.columnCount = columns;
+    table.rows.reserve(rows > 0 ? rows - 1 : 0);
+    for (unsigned int r = 0; r < rows; ++r) {
+        QStringList cells;
+        cells.reserve(columns);
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            cells << (freexl_get_cell_value(x.h, r, c, &v) == FREEXL_OK ? cellText(v) : QString());
+        }
+        // Trailing empty cells carry nothing; dropping them keeps 100,000 rows small.
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        if (r == 0) {
+            for (int c = 0; c < cells.size(); ++c)
+                if (!cells[c].trimmed().isEmpty())
+                    table.header.push_back({cells[c], c});
+        } else {
+            table.rows.push_back(std::move(cells));
+        }
+    }
+    return true;
+}
+
+// ---- vCard ----
+
+bool IsUTF8File(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray joined;
+    for (int i = 0; i < 21 && !f.atEnd(); ++i) {
+        QByteArray line = f.readLine();
+        if (f.error() != QFileDevice::NoError)
+            return false;
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        joined += line;
+    }
+    // isUtf8 accepts four-byte sequences (names with emoji) and refuses the overlong leads C0 and C1,
+    // which are ordinary GBK lead bytes.
+    return isUtf8(joined);
+}
+
+bool DetectFileEncoding(const QString &path, bool &hasBOM, bool &isUnicode) {
+    hasBOM = false;
+    isUnicode = false;
+    QFile f(path);
+    QByteArray head;
+    if (f.open(QIODevice::ReadOnly))
+        head = f.read(3);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+        (head.size() == 3 && head.startsWith("\xEF\xBB"))) {
+        hasBOM = true;
+        isUnicode = true;
+        return true;
+    }
+    isUnicode = IsUTF8File(path);
+    return true;
+}
+
+struct VCardFileReader::Impl {
+    QFile file;
+    bool utf16 = false;
+    QStringList utf16Lines; // a UTF-16 file, decoded whole
+    qsizetype utf16Next = 0;
+    bool first = true;
+    bool havePending = false;
+    QString pending; // a BEGIN line that ended the card before it
+};
+
+VCardFileReader::VCardFileReader() : d(std::make_unique<Impl>()) {}
+VCardFileReader::~VCardFileReader() = default;
+
+bool VCardFileReader::open(const QString &path) {
+    d = std::make_unique<Impl>();
+    DetectFileEncoding(path, m_hasBOM, m_isUnicode);
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = d->file.peek(2);
+    if (m_hasBOM && (head == "\xFF\xFE" || head == "\xFE\xFF")) {
+        // Read as UTF-8 these would be noise: decode them as what their mark says.
+        QStringDecoder dec(head == "\xFF\xFE" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+        QString text = dec(d->file.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        d->utf16Lines = text.split(QLatin1Char('\n'));
+        d->utf16 = true;
+    }
+    return true;
+}
+
+bool VCardFileReader::nextLine(QString &line) {
+    if (d->utf16) {
+        if (d->utf16Next >= d->utf16Lines.size())
+            return false;
+        line = d->utf16Lines[d->utf16Next++];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (d->first && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        d->first = false;
+        return true;
+    }
+    if (!d->file.isOpen() || d->file.atEnd())
+        return false;
+    QByteArray bytes = d->file.readLine();
+    if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
+        return false; // a read error ends the file with what was read
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (d->first && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3); // the mark is no part of the first line
+    d->first = false;
+    line = m_isUnicode && isUtf8(bytes) ? QString::fromUtf8(bytes) : fromGbk(bytes);
+    return true;
+}
+
+bool VCardFileReader::nextCard(QStringList &lines) {
+    lines.clear();
+    auto isBegin = [](const QString &l) {
+        return l.left(11).compare(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive) == 0;
+    };
+    auto isEnd = [](const QString &l) {
+        return l.left(9).compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive) == 0;
+    };
+    QString line;
+    if (d->havePending) {
+        line = d->pending;
+        d->havePending = false;
+    } else {
+        do {
+            if (!nextLine(line))
+                return false;
+        } while (!isBegin(line));
+    }
+    lines << line;
+    while (nextLine(line)) {
+        if (isEnd(line))
+            return true;
+        if (isBegin(line)) {
+            // A card without its END: the next card starts here instead of being swallowed.
+            d->pending = line;
+            d->havePending = true;
+            return true;
+        }
+        lines << line;
+    }
+    return true; // the file ended inside the card: what was read is the card
+}
+
+} // namespace qv

@@ -1,0 +1,149 @@
+// What the import wizard does with a loaded source: the duplicate rules and the two row lists, the
+// writing of new rows and the update of duplicates, the vCard contacts, and the class assignment
+// afterwards. No window here.
+//
+// Every imported value reaches SQL as a bound parameter; the column names come from CLIENTINFO's own
+// column list (see ImportMapping). One import is one transaction: a failing statement rolls all of it
+// back, IsSelect flags included, so the database is as it was. A user's abort keeps the rows written
+// so far, marked with IsSelect.
+#pragma once
+
+#include "Connection.h"
+#include "ImportMapping.h"
+#include "ImportSource.h"
+#include "VCardDriver.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+// The ClassView text of an imported row without a class.
+inline QString UnclassifiedClassView() {
+    return QStringLiteral("未分组记录");
+}
+
+// The duplicate rules of page 3 (the check boxes) and "不检测并导入全部记录".
+struct DuplicateRules {
+    std::array<bool, KeyFieldCount> check{true, false, false, false, false, false}; // by KeyField
+    bool noCheck = false;
+    bool &operator[](KeyField k) { return check[k]; }
+    bool operator[](KeyField k) const { return check[k]; }
+};
+
+enum class DuplicateMode { Update, Append };
+
+// Data-row indexes (into ImportTable::rows) of the two lists of page 4.
+struct DuplicateLists {
+    std::vector<int> newRows;
+    std::vector<int> duplicateRows;
+};
+
+// Rows with a non-empty name cell, split into new rows and rows that match a stored contact by any
+// ticked, mapped rule with a non-empty trimmed value (letter case ignored as the database ignores it).
+// With noCheck every such row is new. Raises db::Error.
+DuplicateLists FindDuplicates(db::Connection &conn, const ImportTable &table, const ImportMapping &mapping,
+                              const DuplicateRules &rules);
+
+// The append-mode merge of one text field: Imported when Existing is empty; Existing when they are
+// equal or Imported is empty; otherwise every ","-separated part of Imported that Existing does not
+// contain yet is appended after a ",".
+QString MergeFieldText(const QString &existing, const QString &imported);
+
+// A date cell as the database keeps dates ("yyyy-MM-dd"), or empty when it is no date.
+QString ImportDateText(const QString &text);
+
+// The keys of CLIENTINFO held in memory for the lookups of one import, kept up to date with the rows
+// the import writes: the lookups are then those of the statement "... WHERE (k1 = ?) OR (k2 = ?) ..."
+// taking the earliest stored row, without a table scan per imported row.
+class ContactKeyIndex {
+public:
+    explicit ContactKeyIndex(db::Connection &conn);
+    // The ClientID of the earliest row matching any (key, value) term; empty when none matches.
+    QString find(const std::vector<std::pair<KeyField, QString>> &terms) const;
+    void add(qint64 rowid, const QString &clientID, const std::array<QString, KeyFieldCount> &keys);
+    void setKey(const QString &clientID, KeyField k, const QString &value);
+
+private:
+    struct Row {
+        qint64 rowid = 0;
+        std::array<QString, KeyFieldCount> keys;
+    };
+    QHash<QString, Row> m_rows;                                             // by normalised ClientID
+    QHash<qint64, QString> m_ids;                                           // rowid -> ClientID
+    std::array<QHash<QString, std::vector<qint64>>, KeyFieldCount> m_byKey; // value -> rowids, ascending
+};
+
+// The identifiers of one import: the first from NewClientID ("KH"), each next one the previous with
+// its trailing number raised by one, made free by GetFreeClientID.
+class ClientIDSequence {
+public:
+    ClientIDSequence(db::Connection &conn, const QDate &today) : m_conn(conn), m_today(today) {}
+    QString next();
+    // The identifier with its trailing run of digits raised by one (width kept, growing past 9...9).
+    static QString stepped(const QString &id);
+
+private:
+    db::Connection &m_conn;
+    QDate m_today;
+    QString m_last;
+};
+
+struct ImportResult {
+    bool ok = true; // false: nothing was written (rolled back); error says why
+    QString error;
+    bool aborted = false;
+    int added = 0;
+    int updated = 0;
+    int notFound = 0; // checked duplicates whose stored row was no longer there
+};
+
+// Progress between rows: (done, total); returning false stops the import (the rows written stay).
+using ImportProgress = std::function<bool(int done, int total)>;
+
+// Writes the checked rows of a spreadsheet or text source: clears IsSelect on every contact, inserts
+// the new rows, updates the stored row of each duplicate (the earliest row matching its ticked rules)
+// in the duplicate mode, all with IsSelect set. Never raises.
+ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, const ImportMapping &mapping,
+                             const DuplicateRules &rules, DuplicateMode mode, const std::vector<int> &newRows,
+                             const std::vector<int> &duplicateRows, const ImportProgress &progress = {},
+                             const QDate &today = QDate::currentDate());
+
+// Stores read vCard contacts. The caller owns the transaction.
+class VCardImporter {
+public:
+    VCardImporter(db::Connection &conn, const DuplicateRules &rules,
+                  const QDate &today = QDate::currentDate());
+    ~VCardImporter();
+    // One contact: a new row, or (unless noCheck) the earliest stored row matching a ticked rule is
+    // overwritten with the card's non-empty values. True when a row was added, false when updated.
+    // Raises db::Error.
+    bool ImportVCardContact(const TVCard &card, bool noCheck);
+
+private:
+    QString insertCard(const TVCard &card);
+    db::Connection &m_conn;
+    DuplicateRules m_rules;
+    QDate m_today;
+    ClientIDSequence m_ids;
+    std::unique_ptr<ContactKeyIndex> m_index;
+    std::unique_ptr<db::Statement> m_insert;
+    QHash<quint32, std::shared_ptr<db::Statement>> m_updates; // by the set of columns written
+};
+
+// The vCard file loop: clears IsSelect, reads every card and stores it, progress after each card
+// (total 0: unknown). A file that cannot be opened imports nothing (ok false). Never raises.
+ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const DuplicateRules &rules,
+                             const ImportProgress &progress = {}, const QDate &today = QDate::currentDate());
+
+// Links every contact with IsSelect to the class (CLASSRECORD) and adds its caption to the ClassView
+// text (which loses the unclassified text), in one transaction; progress may stop it, which undoes it.
+bool AssignClassToSelected(db::Connection &conn, int classID, QString &message,
+                           const ImportProgress &progress = {});
+
+} // namespace qv
