@@ -15,7 +15,8 @@ namespace qv {
 namespace {
 
 bool syncPath(const QString &path, bool directory) {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -25,7 +26,8 @@ bool syncPath(const QString &path, bool directory) {
 
 } // namespace
 
-bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QString &password, QString *error) {
+bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QString &password,
+                     QString *error) {
     auto fail = [&](const QString &why) {
         QFile::remove(tempFile);
         if (error)

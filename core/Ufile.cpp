@@ -37,7 +37,9 @@ bool DefaultProgramStarter(const QString &program) {
 
 std::function<bool(const QString &)> ProgramStarter = DefaultProgramStarter;
 
-bool StartProgram(const QString &program) { return ProgramStarter && ProgramStarter(program); }
+bool StartProgram(const QString &program) {
+    return ProgramStarter && ProgramStarter(program);
+}
 
 bool StartCompanionProgram(const QString &appPath, const QString &name) {
     const QString file = IncludeTrailingPathDelimiter(appPath) + name;

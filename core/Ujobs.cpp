@@ -33,8 +33,8 @@ struct JobPool::Impl {
     mutable std::mutex mutex;
     std::condition_variable cv;
     int nextId = 1;
-    std::map<int, std::shared_ptr<Job>> jobs;       // posted and not finished
-    std::map<const void *, int> running;            // runs under way per owner
+    std::map<int, std::shared_ptr<Job>> jobs; // posted and not finished
+    std::map<const void *, int> running;      // runs under way per owner
     struct MainItem {
         JobToken token;
         std::function<void()> fn;
@@ -110,7 +110,8 @@ int JobPool::post(const void *owner, Where where, JobFn fn, int delayMs, int int
     }
     if (delayMs <= 0) {
         // Queued calls keep the order of posting.
-        QMetaObject::invokeMethod(this, [this, job] { fire(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { fire(job); }, Qt::QueuedConnection);
     } else {
         job->timer = new QTimer(this);
         job->timer->setSingleShot(true);
@@ -226,7 +227,8 @@ int JobPool::runningCount(const void *owner) const {
     return it == d->running.end() ? 0 : it->second;
 }
 
-void JobPool::enqueueMain(const JobToken &token, std::function<void()> fn, const std::shared_ptr<MainCall> &call) {
+void JobPool::enqueueMain(const JobToken &token, std::function<void()> fn,
+                          const std::shared_ptr<MainCall> &call) {
     bool postDrain = false;
     {
         std::lock_guard lock(d->mutex);
@@ -237,7 +239,8 @@ void JobPool::enqueueMain(const JobToken &token, std::function<void()> fn, const
         }
     }
     if (postDrain)
-        QMetaObject::invokeMethod(this, [this] { drainMainQueue(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { drainMainQueue(); }, Qt::QueuedConnection);
 }
 
 void JobPool::drainMainQueue() {

@@ -169,6 +169,45 @@ QVariant Dataset::unpack(const Row &row, int col, int ncols) {
     }
 }
 
+const Dataset::Row &Dataset::rowAt(int row) const {
+    const Row &r = m_rows[static_cast<size_t>(row)];
+    if (r.isEmpty())
+        readBlock(row);
+    return r;
+}
+
+// Reads the unread rows of the block holding `row`. Runs inside views' paint and data calls, so a
+// failure never raises: the block reads as empty rows rather than being asked for again and again.
+void Dataset::readBlock(int row) const {
+    const int n = recordCount();
+    const int from = row - row % kRowBlock, to = std::min(n, from + kRowBlock);
+    QHash<qint64, int> where;
+    Params ids;
+    for (int i = from; i < to; ++i)
+        if (m_rows[static_cast<size_t>(i)].isEmpty() && static_cast<size_t>(i) < m_rowids.size()) {
+            where.insert(m_rowids[static_cast<size_t>(i)], i);
+            ids.push_back(m_rowids[static_cast<size_t>(i)]);
+        }
+    const int ncols = fieldCount();
+    try {
+        std::lock_guard guard(m_conn->lock());
+        Statement st(*m_conn, m_rowSql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        if (st.columnCount() != ncols + 1)
+            throw Error(QStringLiteral("the row query does not match the columns of the SQL"));
+        st.bindAll(ids);
+        std::string scratch;
+        while (st.step()) {
+            const int at = where.value(st.integer(ncols), -1);
+            if (at >= 0)
+                m_rows[static_cast<size_t>(at)] = packRow(st.handle(), ncols, scratch);
+        }
+    } catch (const std::exception &) {
+    }
+    for (int i = from; i < to; ++i)
+        if (m_rows[static_cast<size_t>(i)].isEmpty())
+            m_rows[static_cast<size_t>(i)] = packValues(std::vector<QVariant>(static_cast<size_t>(ncols)));
+}
+
 void Dataset::requireActive() const {
     if (m_state == State::Inactive)
         throw Error(QStringLiteral("dataset is not open"));
@@ -184,6 +223,7 @@ void Dataset::open() {
     Q_EMIT aboutToChange();
     std::vector<Field> fields;
     std::vector<Row> rows;
+    std::vector<qint64> rowids;
     {
         std::lock_guard guard(m_conn->lock());
         Statement st(*m_conn, m_sql);
@@ -192,14 +232,24 @@ void Dataset::open() {
         fields.reserve(static_cast<size_t>(ncols));
         for (int i = 0; i < ncols; ++i)
             fields.push_back({st.columnName(i), st.columnTable(i), st.columnOrigin(i)});
-        std::string scratch;
-        scratch.reserve(1024);
-        sqlite3_stmt *h = st.handle();
-        while (st.step())
-            rows.push_back(packRow(h, ncols, scratch));
+        if (!m_keySql.isEmpty()) {
+            // Only the keys now; the statement above gave the columns without being stepped.
+            Statement keys(*m_conn, m_keySql);
+            keys.bindAll(m_params);
+            while (keys.step())
+                rowids.push_back(keys.integer(0));
+            rows.resize(rowids.size());
+        } else {
+            std::string scratch;
+            scratch.reserve(1024);
+            sqlite3_stmt *h = st.handle();
+            while (st.step())
+                rows.push_back(packRow(h, ncols, scratch));
+        }
     }
     m_fields = std::move(fields);
     m_rows = std::move(rows);
+    m_rowids = std::move(rowids);
     m_fieldIndex.clear();
     for (int i = static_cast<int>(m_fields.size()) - 1; i >= 0; --i)
         m_fieldIndex.insert(m_fields[static_cast<size_t>(i)].name.toLower(), i);
@@ -221,6 +271,8 @@ void Dataset::close() {
     Q_EMIT aboutToChange();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_rowids.clear();
+    m_rowids.shrink_to_fit();
     m_fields.clear();
     m_fieldIndex.clear();
     m_editValues.clear();
@@ -320,7 +372,7 @@ QVariant Dataset::valueAt(int row, int col) const {
         return {};
     if (row == m_current && (m_state == State::Edit || m_state == State::Insert) && m_editSet[static_cast<size_t>(col)])
         return m_editValues[static_cast<size_t>(col)];
-    return unpack(m_rows[static_cast<size_t>(row)], col, fieldCount());
+    return unpack(rowAt(row), col, fieldCount());
 }
 
 QVariant Dataset::value(int col) const { return valueAt(m_current, col); }
@@ -361,7 +413,10 @@ void Dataset::insertAt(int at) {
         post();
         at = std::min(at, recordCount());
     }
+    const bool keyed = m_rowids.size() == m_rows.size(); // rows on demand keep one rowid per row
     m_rows.insert(m_rows.begin() + at, packValues(std::vector<QVariant>(m_fields.size())));
+    if (keyed)
+        m_rowids.insert(m_rowids.begin() + at, 0);
     m_editValues.assign(m_fields.size(), QVariant());
     m_editSet.assign(m_fields.size(), false);
     m_modified = false;
@@ -470,7 +525,7 @@ void Dataset::post() {
     QVariant key;
     std::lock_guard guard(m_conn->lock());
     if (m_state == State::Edit) {
-        key = unpack(m_rows[static_cast<size_t>(m_current)], keyCol, fieldCount());
+        key = unpack(rowAt(m_current), keyCol, fieldCount());
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString &c : cols)
@@ -510,6 +565,8 @@ void Dataset::cancel() {
     if (m_state == State::Insert) {
         const int at = m_current;
         m_rows.erase(m_rows.begin() + at);
+        if (static_cast<size_t>(at) < m_rowids.size())
+            m_rowids.erase(m_rowids.begin() + at);
         m_state = State::Browse;
         m_modified = false;
         m_current = m_rows.empty() ? -1 : std::min(at, recordCount() - 1);
@@ -541,6 +598,8 @@ void Dataset::remove() {
     m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(baseTable()), quoted(m_keyField)), {key});
     const int at = m_current;
     m_rows.erase(m_rows.begin() + at);
+    if (static_cast<size_t>(at) < m_rowids.size())
+        m_rowids.erase(m_rowids.begin() + at);
     m_current = m_rows.empty() ? -1 : std::min(at, recordCount() - 1);
     m_eof = m_rows.empty();
     Q_EMIT rowRemoved(at);
@@ -548,7 +607,7 @@ void Dataset::remove() {
 }
 
 qint64 Dataset::memoryUsed() const {
-    qint64 n = static_cast<qint64>(m_rows.capacity() * sizeof(Row));
+    qint64 n = static_cast<qint64>(m_rows.capacity() * sizeof(Row) + m_rowids.capacity() * sizeof(qint64));
     for (const Row &r : m_rows)
         n += r.capacity() + 24; // payload plus the allocation header
     return n;

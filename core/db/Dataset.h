@@ -23,12 +23,30 @@ public:
 
     void setConnection(Connection *conn) { m_conn = conn; }
     Connection *connection() const { return m_conn; }
-    void setSql(const QString &sql) { m_sql = sql; }
+    // A new SQL text also ends the rows-on-demand mode below (its key query belonged to the old text).
+    void setSql(const QString &sql) {
+        m_sql = sql;
+        m_keySql.clear();
+        m_rowSql.clear();
+    }
     QString sql() const { return m_sql; }
     void setParams(const Params &params) { m_params = params; }
+    const Params &params() const { return m_params; }
     // The base table that edits go to; empty means the table of the first column that has one.
     void setUniqueTable(const QString &table) { m_uniqueTable = table; }
     QString uniqueTable() const { return m_uniqueTable; }
+
+    // Rows read when first asked for, so that a view of a large query costs only its keys and the rows
+    // on screen. open() reads the base table's rowids from keySql (one column; the same values and
+    // order as the SQL, with the same parameters) and the column names from the SQL; a row is read
+    // with its block of neighbours by rowSql, which selects the SQL's columns followed by the rowid,
+    // for the rowids put in place of "%1". A row gone meanwhile reads as empty. Set after setSql().
+    void setRowsOnDemand(const QString &keySql, const QString &rowSql) {
+        m_keySql = keySql;
+        m_rowSql = rowSql;
+    }
+    bool rowsOnDemand() const { return !m_keySql.isEmpty(); }
+    static constexpr int kRowBlock = 256;
 
     // Hooks run around open() (the data module disables and re-enables the bound controls).
     std::function<void()> beforeOpen;
@@ -109,6 +127,8 @@ private:
     int keyColumn() const;
     void reloadRow(int row, const QVariant &key);
     void requireActive() const;
+    const Row &rowAt(int row) const;   // the packed row, read first in rows-on-demand mode
+    void readBlock(int row) const;
 
     Connection *m_conn = nullptr;
     QString m_sql;
@@ -116,7 +136,9 @@ private:
     QString m_uniqueTable;
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> column
-    std::vector<Row> m_rows;
+    mutable std::vector<Row> m_rows; // an empty Row is one not read yet (rows on demand)
+    QString m_keySql, m_rowSql;
+    std::vector<qint64> m_rowids; // rows on demand: the rowid of each row (0 for new rows)
     int m_current = -1;
     bool m_bof = true, m_eof = true;
     State m_state = State::Inactive;

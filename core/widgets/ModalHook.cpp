@@ -34,9 +34,15 @@ int execModal(QDialog *dialog) {
     return dialog->exec();
 }
 
-void pushModalHandler(ModalHandler handler) { handlers().push_back(std::move(handler)); }
-void clearModalHandlers() { handlers().clear(); }
-void setModalTestMode(bool on) { testMode = on; }
+void pushModalHandler(ModalHandler handler) {
+    handlers().push_back(std::move(handler));
+}
+void clearModalHandlers() {
+    handlers().clear();
+}
+void setModalTestMode(bool on) {
+    testMode = on;
+}
 
 QStringList takeModalLog() {
     QStringList out;

@@ -13,8 +13,12 @@ void PaintGradient(QPainter &painter, const QRect &rect, const QColor &from, con
                    Qt::Orientation orientation = Qt::Vertical);
 
 // The colours of the program's header strips.
-inline QColor GradientTopColor() { return QColor(0xC9, 0xDD, 0xF5); }
-inline QColor GradientBottomColor() { return QColor(Qt::white); }
+inline QColor GradientTopColor() {
+    return QColor(0xC9, 0xDD, 0xF5);
+}
+inline QColor GradientBottomColor() {
+    return QColor(Qt::white);
+}
 
 // A box whose background is the gradient; its children are laid on top.
 class GradientBox : public QWidget {

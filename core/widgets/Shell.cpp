@@ -18,7 +18,9 @@ bool DefaultShellOpener(const QString &target) {
 
 std::function<bool(const QString &)> ShellOpener = DefaultShellOpener;
 
-bool ShellOpen(const QString &fileOrUrl) { return ShellOpener && ShellOpener(fileOrUrl); }
+bool ShellOpen(const QString &fileOrUrl) {
+    return ShellOpener && ShellOpener(fileOrUrl);
+}
 
 void ShowHelpTopic(const QString &topic) {
     const QString page = AppPath + QStringLiteral("help/") + topic;

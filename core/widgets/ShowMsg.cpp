@@ -1,6 +1,8 @@
 #include "ShowMsg.h"
 
 #include "PaintGradient.h"
+#include "Shell.h"
+#include "Ucheckin.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,16 +32,22 @@ struct KindLook {
 
 KindLook lookOf(int kind) {
     switch (kind) {
-    case NoticeError: return {"错误", QColor(0xF2, 0xB8, 0xB8), QStyle::SP_MessageBoxCritical};
-    case NoticeWarning: return {"警告", QColor(0xF6, 0xDE, 0x9C), QStyle::SP_MessageBoxWarning};
-    case NoticeSystem: return {"系统提示", QColor(0xB8, 0xD8, 0xB0), QStyle::SP_ComputerIcon};
-    default: return {"提示", GradientTopColor(), QStyle::SP_MessageBoxInformation};
+    case NoticeError:
+        return {"错误", QColor(0xF2, 0xB8, 0xB8), QStyle::SP_MessageBoxCritical};
+    case NoticeWarning:
+        return {"警告", QColor(0xF6, 0xDE, 0x9C), QStyle::SP_MessageBoxWarning};
+    case NoticeSystem:
+        return {"系统提示", QColor(0xB8, 0xD8, 0xB0), QStyle::SP_ComputerIcon};
+    default:
+        return {"提示", GradientTopColor(), QStyle::SP_MessageBoxInformation};
     }
 }
 
 class Notice : public QWidget {
 public:
-    Notice(const QString &text, int kind) : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
+    // With a link (ShowMsgLink) the text is plain text and a link line follows it.
+    Notice(const QString &text, int kind, const QString &url = {}, bool plain = false)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("FShowMsg"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -69,9 +77,24 @@ public:
         label->setObjectName(QStringLiteral("LblMsg"));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        bl->addWidget(label, 1);
+        if (plain)
+            label->setTextFormat(Qt::PlainText);
+        if (url.isEmpty()) {
+            bl->addWidget(label, 1);
+        } else {
+            auto *col = new QVBoxLayout;
+            col->addWidget(label, 1);
+            auto *link = new QLabel(QStringLiteral("<a href=\"#\">查看详细内容...</a>"), body);
+            link->setObjectName(QStringLiteral("LblLink"));
+            link->setTextFormat(Qt::RichText);
+            link->setToolTip(url);
+            // The link text is ours; the address is opened as it was handed over.
+            connect(link, &QLabel::linkActivated, this, [url] { ShellOpen(url); });
+            col->addWidget(link);
+            bl->addLayout(col, 1);
+        }
         outer->addWidget(body, 1);
-        setFixedSize(260, 110);
+        setFixedSize(260, url.isEmpty() ? 110 : 130);
     }
 
 protected:
@@ -89,13 +112,14 @@ private:
 
 } // namespace
 
-void ShowMsg(const QString &text, int kind, int edge, int seconds) {
-    noticeLog().push_back({text, kind, edge, seconds});
+namespace {
+void showNotice(const QString &text, int kind, int edge, int seconds, const QString &url, bool plain) {
+    noticeLog().push_back({text, kind, edge, seconds, url});
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    auto *w = new Notice(text, kind);
+    auto *w = new Notice(text, kind, url, plain);
     const QSize s = w->size();
     QPoint shown, hidden;
     switch (edge) {
@@ -132,6 +156,15 @@ void ShowMsg(const QString &text, int kind, int edge, int seconds) {
     group->addAnimation(out);
     QObject::connect(group, &QAbstractAnimation::finished, w, &QWidget::close);
     group->start();
+}
+} // namespace
+
+void ShowMsg(const QString &text, int kind, int edge, int seconds) {
+    showNotice(text, kind, edge, seconds, {}, false);
+}
+
+void ShowMsgLink(const QString &text, const QString &url, int edge, int seconds, int kind) {
+    showNotice(text, kind, edge, seconds, IsWebURL(url) ? url.trimmed() : QString(), true);
 }
 
 std::vector<NoticeRecord> takeNoticeLog() {

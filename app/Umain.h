@@ -1,0 +1,461 @@
+// TFmain, the main window of the address book. One class spread over several files by concern:
+//   Umain.cpp          frame: menus, tool bars, status bar, tray, hot key, lifecycle, user roles,
+//                      settings load and save, exit sequence
+//   Umain_tree.cpp     class tree VSTreeSort and its loader
+//   Umain_list.cpp     contact grid cxGDB, list view ListViewM, pinyin tabs PCPYfilter, keyword search
+//   Umain_editor.cpp   editor pages of PageControlM, current record, insert, save, delete
+//   Umain_contact.cpp  contact-log page TabSheetContact
+// Controls carry the names the rest of the program and the tests know them by (member name = objectName).
+#pragma once
+
+#include "Dataset.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+class TFFloat;
+class THotKey;
+class TInputPages;
+class TPhotoView;
+
+// One list-view item: name, ClientID and sex icon (1 "男", 0 "女", 2 anything else).
+struct TCRcord {
+    QString Name;
+    QString ClientID;
+    int Sex = 2;
+};
+
+// The current contact of the main window (read by the dialogs that work on it) and the editor
+// operation under way (0 none, 1 empty record added, 2 similar record added, 3 delete running).
+extern QString CurClientID;
+extern int CurOperation;
+// A login owed from a hidden start while SYSUSER has rows: asked at the first restore of the main
+// window whatever [Others] IsShowLogin says, and no longer owed once it succeeds.
+extern bool LoginOwed;
+
+// Whether hiding goes to a notification-area icon; where there is none, hiding minimises. Replaceable
+// for tests.
+extern std::function<bool()> TrayAvailable;
+// Set by the program entry while its message loop runs: closing the main window then ends the loop.
+extern bool QuitOnMainClose;
+// The file of the last automatic backup of this run.
+extern QString LastBackupFile;
+
+class TFmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFmain(QWidget *parent = nullptr);
+    ~TFmain() override;
+
+    // ---- lifecycle (Umain.cpp) ----
+    void HideToTray();
+    void RestoreFromTray();
+    void ShowMainWindow();
+    // Creates the dialog with the application as owner into ref, runs it modally, frees it, clears
+    // ref and returns the result.
+    template <class Form> int ShowModalForm(Form *&ref) {
+        ref = new Form(nullptr);
+        const int r = runModal(ref);
+        delete ref;
+        ref = nullptr;
+        return r;
+    }
+    // Grade 0 administrator, 1 ordinary, 2 read-only; read-only media forces 2.
+    void ApplyUserGrade(int grade);
+    // Backs the database up into [DBAct] BakPath and rotates the kept backups.
+    void AutoBackup(QLabel *statusPane);
+    void CloseToolWindows();
+    void CloseContactQueries();
+    // Settings load (first main-thread start-up job) and save (at close), Config.ini.
+    void LoadSettings();
+    void SaveSettings();
+    // The exit sequence of a real close; false when the close is refused.
+    bool FormCloseQuery();
+    // Ctrl+F8 anywhere on the desktop.
+    void HotKeyPressed();
+    // The title-bar commands: minimise and close.
+    void SysCommandMinimize();
+    void SysCommandClose();
+    // Closes the window for good (through the exit sequence).
+    void CloseMainWindow();
+
+    // Commands of the frame.
+    void TBtnExitClick();
+    void TBtnLoginClick();
+    void TrayIconDblClick();
+    void BXItemViewFromClick();
+    void NViewHideClick();
+    void BXItemShowLoginClick();
+    void BXItemMainClick();
+    void BXItemUserClick();  // "设置用户及密码"
+    void BXItemFloatClick(); // "悬浮窗"
+    void SetAlternateRowColour(bool on);
+    void SetFontSize(int size);
+    void SetViewStyle(int style); // 1 grid, 2 icons, 3 list, 4 small icons
+    void SetPageStyle(int style); // 6 flat, 8 Office 2003, 9 slanted, 10 OneNote
+    void SetSkin(int skin);       // 0..6 the themes, anything else "Default"
+    void RestoreDefaultLayout();  // "恢复到默认布局"
+
+    // The start in the notification area: the first show's work without showing the window.
+    void StartHidden();
+
+    // Wires a command to its handler. Only wired commands are ever enabled: the commands of windows
+    // that are not there yet stay disabled whatever the user role allows.
+    void OnCommand(QAction *action, std::function<void()> handler);
+    // The same for a check item (made checkable); the handler gets the new check state.
+    void OnToggle(QAction *action, std::function<void(bool)> handler);
+    static bool IsCommandReady(QAction *action);
+    // Enables a command as far as the user role allows (the allowance is kept in the action's
+    // property "gradeAllowed"; commands not yet wired stay disabled).
+    static void SetCommandAllowed(QAction *action, bool allowed);
+
+    // ---- class tree (Umain_tree.cpp; its declarations go in this section) ----
+    void InitTree();            // constructor: wire the tree and the class commands
+    void actStRefreshExecute(); // reload the tree (first show, after a login, after a restore)
+    void CloseTree();           // exit, before the jobs are cancelled: stop the loader and wait for it
+    // The tree, its loader, the class commands and drops (app/UClassTree.h).
+    class TClassTree *FClassTree = nullptr;
+    // "修改查看权限": the access range of the current contact (administrators, edit mode).
+    void actRangeExecute();
+
+    // ---- contact list (Umain_list.cpp; its declarations go in this section) ----
+    void InitList();
+    // Start-up job "settings and layout", after LoadSettings: card layout, captions, grid columns,
+    // sort order (OrderBySQL from FSortFields).
+    void BuildListLayout();
+    void LayoutSearchWindow();
+    void ClearListRecords();
+    // The class-focus road: pending edit, ClassSQL + OrderBySQL, list or grid, count, timing.
+    void VSTreeSortFocusChanged(class TCatalogItem *node);
+    // The question about an unsaved insert or edit; false when the save failed (the road ends).
+    bool ResolvePendingEdit();
+    // The list view: fills it from the SQL and opens the first record in QryViewClient.
+    void ShowClassContacts(QListView *list, const QString &sql, const db::Params &params = {});
+    int FillListView(QListView *list, db::Connection &conn, const QString &sql,
+                     const db::Params &params = {});
+    const TCRcord *GetListRecord(int index) const;
+    // The grid: reopens QryViewClient (rows read on demand when keySql gives their rowids); the count.
+    int OpenGridQuery(const QString &sql, const db::Params &params = {}, const QString &keySql = {});
+    void PCPYfilterChange(int index);
+    void FilterByInitial(const QString &letter);
+    void KeywordSearch(db::Dataset &query, const QString &text);
+    void ListViewMSelectItem();
+    void cxGDBSelectionChanged();
+    // Sort commands: a sort specification ("ClientName"), or the custom order dialog.
+    void SortContacts(const QString &sortFields);
+    void CustomSortContacts();
+    // Shows the focused class (or the pinyin tab) again, e.g. after the sort order changed.
+    void ReloadContacts();
+    void RefreshAllContacts();     // "刷新"
+    void ResetAllTextColors();     // "还原所有文字颜色"
+    void DeleteEmptyNameRecords(); // "删除姓名为空的记录"
+    void ExportGrid();             // "表格内容导出到Excel"
+    void SelectAllRecords(bool select);
+    void ShowRecordInfo(const QString &clientID); // TFinfo for a double-clicked row
+    bool CreateGridColumns();
+    bool ListViewShown() const; // the list view (not the grid) shows the contacts
+    class TcxGrid *FGrid = nullptr;
+    class TListRecordsModel *FListModel = nullptr;
+    bool FGridLoading = false;      // the grid query reopens: selection events are ignored
+    bool FListLoading = false;      // the list view fills: selection events are ignored
+    bool FGridSyncing = false;      // the grid's current row follows QryViewClient
+    QTimer *FSearchTimer = nullptr; // the search as the keyword is typed ([Find] AtOnce)
+
+    // ---- record editor (Umain_editor.cpp; its declarations go in this section) ----
+    void InitEditor();
+    // Start-up job "pick lists and captions".
+    void LoadPickLists();
+    // Posts the row being inserted or edited; true on success.
+    bool SaveRecord();
+    // The current-record handler (runs when QryViewClient's current row moves).
+    void cxClientIDPropertiesChange();
+    // The edit toggle's handler (BXItemTEdit / BXItemRecordEdit).
+    void BXItemTEditClick();
+    // Commands: add empty, add similar, save, undo, delete; the class box and record-number buttons.
+    void BtnEmptyClick();
+    void BtnAnalogyClick();
+    void BtnACKClick();
+    void BXItemTUndoClick();
+    void BtnDelClick();
+    void cxClassViewPropertiesButtonClick();
+    void btnEdtAutoIDPropertiesButtonClick(int button);
+    void PageControlMChange();
+    // Exit checks of the name boxes, the company box and the phone boxes.
+    void cxClientNameExit(QWidget *editor);
+    void cxCONameExit(QWidget *editor);
+    void cxEF1Exit(QWidget *editor);
+    // Appends a row to query with its identifier, date, record number and bookkeeping rows; with
+    // copyClasses the classes of sourceID, else the selected class.
+    void InsertRecord(db::Dataset &query, db::Connection &conn, QString &newID, const QString &sourceID,
+                      bool copyClasses);
+    // True, after telling the user, when both name boxes are empty.
+    bool CheckNameMissing();
+    // Gives back a drawn automatic record number.
+    void ReleaseAutoID();
+    void SetEditorsReadOnly(bool readOnly);
+    void SetEditStyle(int kind);
+    static QString PinyinInitials(const QString &text);
+    static QString GetClientName(db::Connection &conn, const QString &clientID);
+    // Remark of an operation-log row: kinds 1, 2 added, 3 deleted, 4 edited.
+    static QString OperationLogText(int kind, const QString &clientID, const QString &name);
+    void DeleteSelectedRecords();
+    void RemoveListRecords();
+    // Puts the contacts into a class (replace: instead of their former classes).
+    void AddRecordsToClass(const QStringList &ids, int classID, bool replace, const QString &caption);
+    void SetGridIndicatorWidth(int count);
+    // False, after the message, while the diary or text-message page is active (kind 1 add, 2 save).
+    bool AddressBookActive(int kind = 0);
+    // The attachment list and the photo of the current contact.
+    void RefreshAttachments();
+    void ShowPhoto();
+
+    TInputPages *FInputPages = nullptr;
+    TPhotoView *ImagePhoto = nullptr;
+    bool FUpdatingRecord = false; // a command is changing the record: the change handlers record nothing
+    bool FNameChanged = false;
+    bool FSexChanged = false;
+    bool FLunarChanged = false;
+    bool FAutoIDTaken = false;
+    bool FMultiSelected = false; // more than one contact row selected (list and grid selection)
+    QString FPhotoPath;
+    QString FNameCaption; // display name of ClientName, for messages
+    int FCurClassID = 0;  // the class selected in the tree (set by the tree)
+    QString FCurClassCaption;
+    bool FCurClassIsSystem = true;
+    // Set by the list view: refreshes ListViewM after FListRecords changed (count and items).
+    std::function<void()> OnListRecordsChanged;
+    QString FLastClientID;                     // the identifier the current-record handler last saw
+    std::optional<QList<int>> FPendingClasses; // classes chosen in the picker, written with the record
+    QString FReleasedAutoID;                   // the number given back by the last failed save
+    QString FSaveError;                        // why the last SaveRecord failed (empty: nothing to tell)
+
+    // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
+    void InitContact();
+    void ShowContactLog();
+    void actConInsertExecute();
+    void actConEditExecute();
+    void actConDeleteExecute();
+    void actConViewAllExecute();
+    void btnSeachClick();
+    // Kind 1 the current contact, 2 the selected contacts, 3 all.
+    void ExportContactLogToExcel(db::Connection &conn, int kind);
+    void ExportCurrentContactLog();
+    void ExportSelectedContactLog();
+    // The enabling rule of the three row commands of the page.
+    void ApplyContactCommandRule();
+    QString FContactSQL;       // the statement the page last opened; empty until shown once
+    db::Params FContactParams; // its values
+
+    // ======== controls ========
+    // Top menus, the six that hiding to the tray disables.
+    QMenu *mnuFile, *mnuEdit, *mnuView, *mnuDiary, *mnuTool, *mnuHelp;
+    QMenu *mnuClass, *mnuViewStyle, *mnuFont, *mnuPageStyle, *mnuSkin, *mnuSort;
+    QToolBar *tbMain;        // main tool bar
+    QToolBar *tbSort;        // class tool bar above the tree
+    QDockWidget *bxWinSeach; // search window
+    QLineEdit *Edtkey;       // keyword box, hint "请输入你要查找的关键字"
+
+    // Status bar panes.
+    QLabel *RzSPLogin; // "用户:%S  权限:%d"
+    QLabel *RzSP1;     // record count
+    QLabel *RzSP2;     // messages, timings
+    QProgressBar *RzPS;
+
+    // Top page control: the address book, the diary page and the text-message page.
+    QTabWidget *pgcmenu;
+    QWidget *TabSheetAddress, *TabSheetDiary, *TabSheetSms;
+
+    QSplitter *SplitterMain;     // tree | contacts
+    QSplitter *SplitterCalendar; // tree over the calendar panel
+    QWidget *PnlTree;
+    QTreeWidget *VSTreeSort; // class tree
+    QWidget *PnlCalendar;    // the month calendar frame goes here
+    QWidget *PnlRight;
+    QTabBar *PCPYfilter;      // pinyin initial tabs: "All", "A".."Z"
+    QSplitter *SplitterGrid;  // grid panel and input panel
+    QWidget *cxGridM;         // grid panel: the grid and the list view
+    QTableView *cxGDB;        // contact grid over DM->QryViewClient
+    QListView *ListViewM;     // list view (icons, list, small icons)
+    QWidget *PRtop;           // input panel
+    QTabWidget *PageControlM; // editor pages
+    QWidget *TabSheetNormal, *TabSheetPerson, *TabSheetCo, *TabSheetInput, *TabSheetCard, *TabSheetDetail,
+        *TabSheetContact, *TabSheetAttach;
+    // Contact-log page.
+    QToolBar *tbContact;
+    QTableView *cxGridContactDB;
+    QLineEdit *BtnEdtCon;
+    QToolButton *btnSeach;
+    // Attachment page.
+    QToolBar *tbAttach;
+    QTableView *cxGridAttachDB;
+    // Picture dock.
+    QDockWidget *BXDockPnlImage;
+    QToolBar *tbPicture;
+    QWidget *PnlPhoto; // the photo view goes here
+
+    QSystemTrayIcon *TrayIcon;
+    QMenu *pmMin;     // tray menu
+    QMenu *pmSort;    // class tree pop-up
+    QMenu *pmList;    // list view pop-up
+    QMenu *pmGrid;    // grid pop-up
+    QMenu *pmPicture; // photo pop-up
+    QMenu *pmContact; // contact-log grid pop-up
+    QTimer *TimerB;   // backup reminder
+    QTimer *TimerAID; // list selection follow-up
+
+    // ======== commands ========
+    // Main tool bar.
+    QAction *BXItemTAdd, *BXItemTAnalogy, *BXItemTSave, *BXItemTUndo, *BXItemTEdit, *BXItemTDel,
+        *BXItemTPrint, *BXItemTView, *BXItemTRefresh, *BXItemTOption, *BXItemTUser, *TBtnLogin, *TBtnExit;
+    // File menu.
+    QAction *BXItemImport, *BXItemExport, *BXItemExcel, *BXItemBackup, *BXItemRestore, *BXItemLogin,
+        *BXItemExit;
+    // Edit menu.
+    QAction *BXItemEmpty, *BXItemAnalogy, *BXItemACK, *BXItemRecordEdit, *BXItemDelRecord, *BXItemDelAll,
+        *BXItemBatch, *BXItemReplace, *BXItemDelAllClass, *BXItemAutoClass, *BXItemSelectAll, *BXItemUnSelect,
+        *BXItemResetColor;
+    // Class commands (class tool bar, Edit menu, pmSort).
+    QAction *actStAdd, *actStAddSub, *actStEdit, *actStDel, *actStUp, *actStDown, *actStRefresh,
+        *actStExprend, *actStCollapse, *actStCollapseOne, *actStRange, *actRange;
+    // View menu.
+    QAction *BXItemToolBar, *BXItemStateBar, *BXItemFind, *BXItemFindPos, *BXItemTree, *BXItemGrid,
+        *BXItemGridPos, *BXItemDisplay, *BXItemFilter, *BXItemImage, *BXItemCalendar, *BXItemMain,
+        *BXItemToolCaption, *BXItemColor, *BXItemDefaultLayout;
+    QAction *BXItemStyleGrid, *BXItemStyleIcon, *BXItemStyleList, *BXItemStyleSmall;
+    QAction *BXItemFont9, *BXItemFont10, *BXItemFont11, *BXItemFont12;
+    QAction *BXItemPageFlat, *BXItemPageOffice, *BXItemPageSlanted, *BXItemPageOneNote;
+    QList<QAction *> BXItemSkins; // index 0..6 the themes, 7 "取消皮肤"
+    QAction *BXItemSortName, *BXItemSortSex, *BXItemSortGrade, *BXItemSortDate, *BXItemSortPinyin,
+        *BXItemSortCustom;
+    // Diary menu.
+    QAction *BXItemDiaryExport, *BXItemDiaryDelAll;
+    // Tools menu.
+    QAction *BXItemUser, *BXItemOption, *BXItemFindSet, *BXItemCapture, *BXItemRepair, *BXItemPinyinCheck,
+        *BXItemCnBirthdayCheck, *BXItemCity, *BXItemAreaCheck, *BXItemSameName, *BXItemSameNumber,
+        *BXItemQuery, *BXItemShowLogin, *BXItemFloat, *NViewHide;
+    // Help menu.
+    QAction *BXItemHelp, *BXItemAbout;
+    // Tray menu pmMin.
+    QAction *pmMinView, *pmMinHide, *pmMinFloat, *pmMinOption, *pmMinQuery, *pmMinAbout, *pmMinExit;
+    // List and grid pop-ups.
+    QAction *pmListNew, *pmListAnalogy, *pmListDel, *pmListDelEmptyName;
+    QAction *pmGridEmpty, *pmGridAnalogy, *pmGridDel, *pmGridDelEmptyName;
+    // Picture commands (picture tool bar and pop-up; the two deletes are separate).
+    QAction *actPicPreview, *actPicSavePath, *actPicOpenFolder, *actPicDel, *pmPicDel;
+    // Contact-log commands.
+    QAction *actConInsert, *actConEdit, *actConDelete, *actConViewAll, *actConAdvSeach, *BXSItemConExport;
+    QAction *actConExportCurrent, *actConExportSelected, *actConExportAll;
+    QAction *pmConExportCurrent, *pmConExportSelected, *pmConExportAll, *pmConExportGrid;
+
+    // Whether rows may be deleted in the contact grid and in the contact-log grid (user role).
+    bool FGridDeleteAllowed = true;
+    bool FContactGridDeleteAllowed = true;
+
+    // ======== state ========
+    bool FCloseAtOnce = false;
+    bool FSkipShow = false;
+    bool FFirstShowDone = false;
+    qint64 FShowTick = 0;
+    QString FBackupFiles[10]; // kept automatic backups, newest first
+    bool FStopJob = false;
+    bool FEditMode = false;
+    std::vector<TCRcord> FListRecords;
+    QStringList FSelectedIDs;
+    QStringList FAttachFiles;  // files of the attachment page
+    bool FCollapseOne = false; // [Others] canCollapseOne
+    bool FDefaultLayoutChosen = false;
+    // Fields loaded from Config.ini for the other parts of the window.
+    QString FCustomEdit[4];          // [Custom] Edit1..Edit4
+    QString FCardModel;              // [Card] Model
+    QString FCardStyle;              // [CardStyle] Style
+    QString FSortFields;             // [Line] Rank
+    int FViewStyle = 1;              // [View] Style
+    int FPageStyle = 6;              // [View] PageStyle
+    int FSkin = 1;                   // [View] Skin
+    int FImagePosition = 168;        // [View] ImagePosition
+    int FTreeWidth = 160;            // [View] TreeWidth
+    int FCalHeight = 136;            // [Others] iCalHeigh
+    bool FListViewColor = false;     // [View] ListViewColor
+    bool FEditEnabledAtStart = true; // [EditState] Enable
+
+    QPointer<TFFloat> FFloat; // the floating window
+
+Q_SIGNALS:
+    // Start-up reminder check: contact-log rows due within [Remind] Birthday days.
+    void remindersCounted(int dueContacts);
+    // The due-contact check found contact-log rows (ContactID) newly due.
+    void dueContactsFound(const QStringList &contactIDs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FirstShowInit();
+    void PostStartupJobs();
+    void ReleaseAll();
+    int runModal(QDialog *dialog);
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildCentral();
+    void buildStatusBar();
+    void buildTray();
+    void wireFrameCommands();
+    void setTopMenusEnabled(bool on);
+    void applyToolCaptions(bool on);
+    void applyGridPosition(bool inputOnTop);
+    void applyCalendar(bool open);
+    void applyTreeColour();
+    // The editor pages in the order of the [View] Tab keys.
+    std::array<QWidget *, 8> editorPages() const;
+    void showFloat(bool on);
+    void updateLoginPane();
+    void DueContactCheck(const QStringList &due);
+    void BackupReminder();
+    void saveToolbarLayout();
+    void loadToolbarLayout();
+    QAction *newAction(const QString &name, const QString &text, const QString &toolText = {});
+
+    bool m_closing = false; // a close through CloseMainWindow is under way
+    bool m_hiding = false;  // HideToTray is minimising (not the user)
+    bool m_settingsLoaded = false;
+    std::unique_ptr<THotKey> m_hotKey;
+    QStringList m_dueContacts; // the due contacts last reported
+    bool m_backupReminded = false;
+    bool m_restorePending = false; // a restore from the task bar is on its way
+};
+
+extern TFmain *Fmain;
+
+} // namespace qv

@@ -1,0 +1,35 @@
+// The add-user dialog. The password is stored as a salted hash, the hint scrambled.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace qv {
+
+class TFuser_add : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFuser_add(QWidget *parent = nullptr);
+
+    void btnOKClick();
+    void btnHelpClick();
+    void cboxGradeChange(int index);
+
+    QLineEdit *edtUserName, *edtPassword, *edtRePassword, *edtHelp;
+    QComboBox *cboxGrade; // "超级用户", "操作用户", "浏览用户"
+    QSpinBox *spinRange;
+    QCheckBox *chkHide;
+    QPushButton *btnOK, *btnClose, *btnHelp;
+
+private:
+    void limitLength(QLineEdit *edit, const QString &message);
+};
+
+// The three grade texts, by GradeID.
+QString GradeText(int gradeID);
+
+} // namespace qv

@@ -1,0 +1,71 @@
+#include "Usearch.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qv {
+
+QStringList SearchFields(db::Connection &conn) {
+    QSet<QString> columns;
+    for (const QString &c : conn.columnNames(QStringLiteral("CLIENTINFO")))
+        columns.insert(c.toLower());
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList out;
+    for (const auto &r : conn.rows(QStringLiteral("SELECT CN.OldFieldName FROM CFIELDNAME AS CN WHERE (CN.IsSeach = 1) "
+                                                  "ORDER BY CN.SeachSort"))) {
+        const QString f = r[0].toString().trimmed();
+        if (plain.match(f).hasMatch() && columns.contains(f.toLower()) && !out.contains(f, Qt::CaseInsensitive))
+            out << f;
+    }
+    return out;
+}
+
+QStringList SplitKeywords(const QString &text) {
+    return text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString ContainsPattern(const QString &word) {
+    QString w;
+    w.reserve(word.size() + 4);
+    for (QChar c : word) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            w += QLatin1Char('\\');
+        w += c;
+    }
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}
+
+SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words) {
+    SqlFilter f;
+    if (fields.isEmpty() || words.isEmpty())
+        return f;
+    QStringList groups;
+    for (const QString &word : words) {
+        const QString pattern = ContainsPattern(word);
+        QStringList terms;
+        for (const QString &field : fields) {
+            terms << QStringLiteral("([%1] LIKE ? ESCAPE '\\')").arg(field);
+            f.params.push_back(pattern);
+        }
+        groups << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    f.sql = groups.join(QStringLiteral(" AND "));
+    return f;
+}
+
+SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL, int rightsLevel,
+                           bool inClass, const QString &orderBy, const QString &select) {
+    SqlFilter f = BuildKeywordFilter(fields, SplitKeywords(text));
+    if (f.isEmpty())
+        return f;
+    if (inClass && !classSQL.trimmed().isEmpty())
+        f.sql = QStringLiteral("SELECT %1 FROM (%2) AS DERIVEDTBL WHERE ((DERIVEDTBL.RangeEdit < %3) AND %4)")
+                    .arg(select, classSQL, QString::number(rightsLevel), f.sql);
+    else
+        f.sql = QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE ((RangeEdit < %2) AND %3)")
+                    .arg(select, QString::number(rightsLevel), f.sql);
+    f.sql += orderBy;
+    return f;
+}
+
+} // namespace qv
