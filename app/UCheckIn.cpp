@@ -18,6 +18,9 @@
 #include <QTimer>
 
 namespace qv {
+
+QString CheckInAddress = QString::fromLatin1(kCheckInURL);
+
 namespace {
 
 // The broadcast notice: edge 3 (MsgPosition) for 10 seconds (MsgDelay).

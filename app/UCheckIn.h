@@ -23,6 +23,9 @@ namespace qv {
 // The maker's addresses: the check-in address of the update service and the home page.
 inline constexpr char kCheckInURL[] = "https://www.halvorn.com/update/u_qvbook.php";
 inline constexpr char kHomePage[] = "https://www.halvorn.com/";
+// The check-in address every TCheckIn starts with (kCheckInURL); empty sends no check-in. Tests point it
+// at a service of their own or clear it.
+extern QString CheckInAddress;
 
 class TCheckIn : public QObject {
     Q_OBJECT
@@ -32,7 +35,7 @@ public:
     TCheckIn(QWidget *mainWindow, std::function<void()> closeMainWindow);
     ~TCheckIn() override;
 
-    QString CheckInURL = QString::fromLatin1(kCheckInURL); // http or https only
+    QString CheckInURL = CheckInAddress; // http or https only
     QString HomePage = QString::fromLatin1(kHomePage);
     int TimeoutMs = 10000; // the whole exchange, connection included
     // The number of contact records; by default the CLIENTINFO rows on the data module's connection

@@ -3,6 +3,9 @@
 // and automatic backup, and the settings load and save of Config.ini.
 #include "Umain.h"
 
+#include "HvLunar.h"
+#include "UFCale.h"
+
 #include "BackupFile.h"
 #include "ModalHook.h"
 #include "Msg.h"
@@ -637,6 +640,13 @@ void TFmain::buildCentral() {
     PnlCalendar->setObjectName(QStringLiteral("PnlCalendar"));
     new QVBoxLayout(PnlCalendar);
     PnlCalendar->layout()->setContentsMargins(0, 0, 0, 0);
+    FXCale = new TFCale(PnlCalendar);
+    FXCale->setObjectName(QStringLiteral("FXCale"));
+    FXCale->ApplyMainWindowSettings();
+    PnlCalendar->layout()->addWidget(FXCale);
+    PnlCalendar->setMinimumHeight(kFXCaleHeight);
+    SplitterCalendar->setToolTip(QString::fromUtf8(kSplitterCaleHint));
+    SplitterCalendar->setHandleWidth(6);
     SplitterCalendar->setStretchFactor(0, 1);
     SplitterCalendar->setStretchFactor(1, 0);
     SplitterCalendar->setCollapsible(0, false);
@@ -982,6 +992,7 @@ void TFmain::FirstShowInit() {
     FListRecords.clear();
     FAttachFiles.clear();
     ClassCaptions.clear();
+    FXCale->LCalendar->setDate(Today());
     PostStartupJobs();
     actStRefreshExecute();
     TimerB->start();
@@ -1383,8 +1394,17 @@ bool TFmain::FormCloseQuery() {
                     return false;
                 if (r == MsgYes && !SaveRecord())
                     return false;
-                if (r == MsgNo)
+                if (r == MsgNo) {
+                    // A new record answered "no" leaves no bookkeeping rows and gives its number back.
+                    if (q.state() == db::Dataset::State::Insert || CurOperation == 1 || CurOperation == 2) {
+                        try {
+                            DeleteClientLinks(DM->ADOCM, CurClientID);
+                        } catch (const std::exception &) {
+                        }
+                        ReleaseAutoID();
+                    }
                     q.cancel();
+                }
             }
         } catch (...) {
         }

@@ -39,6 +39,7 @@
 
 namespace qv {
 
+class TFCale;
 class TFFloat;
 class THotKey;
 class TInputPages;
@@ -296,6 +297,7 @@ public:
     QWidget *PnlTree;
     QTreeWidget *VSTreeSort; // class tree
     QWidget *PnlCalendar;    // the month calendar frame goes here
+    TFCale *FXCale;          // the month calendar of the main window
     QWidget *PnlRight;
     QTabBar *PCPYfilter;      // pinyin initial tabs: "All", "A".."Z"
     QSplitter *SplitterGrid;  // grid panel and input panel

@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
   libsqlcipher-dev libssl-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev
-  fonts-wqy-zenhei adwaita-icon-theme libxcb1-dev
+  fonts-wqy-zenhei fonts-liberation2 adwaita-icon-theme libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
 )
 missing=()

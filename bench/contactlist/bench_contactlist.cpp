@@ -99,14 +99,16 @@ void report(benchmark::State &state, double window, double bare, double keys, in
 void BM_FocusAllRecords(benchmark::State &state) {
     startWindow(static_cast<int>(state.range(0)));
     qv::TCatalogItem *root = qv::Fmain->FClassTree->rootNode();
-    double window = 0, bare = 0, keys = 0;
+    double window = 0, bare = 0, keys = 0, paint = 0;
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         qv::Fmain->VSTreeSortFocusChanged(root);
+        const qint64 opened = t.nsecsElapsed();
         paintGrid();
         window += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        paint += static_cast<double>(t.nsecsElapsed() - opened) / 1e6;
         rows = qv::DM->QryViewClient.recordCount();
         bare += bareMs(qv::ClassSQL + qv::OrderBySQL, {});
         keys += bareMs(qv::GetClassSQLEx(qv::DM->ADOCM, 0, qv::RightsLevel, true, QStringLiteral("CI.rowid")) +
@@ -114,6 +116,7 @@ void BM_FocusAllRecords(benchmark::State &state) {
                        {});
     }
     report(state, window, bare, keys, rows);
+    state.counters["paint_ms"] = paint / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FocusAllRecords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -236,6 +236,29 @@ TEST_F(EditorTest, AnsweringNoDiscardsThePendingEditOrInsert) {
     EXPECT_EQ(CurClientID, "KH-1");
 }
 
+TEST_F(EditorTest, ExitAnsweredNoDropsAPendingInsertsRows) {
+    addClass(3, "朋友");
+    addContact("KH-1", "张三");
+    openContacts();
+    editMode(true);
+    Fmain->FCurClassID = 3;
+    Fmain->FCurClassCaption = "朋友";
+    Fmain->FCurClassIsSystem = false;
+    Fmain->BtnEmptyClick();
+    ASSERT_EQ(q().state(), State::Insert);
+    const QString id = CurClientID;
+    ASSERT_EQ(count("SELECT COUNT(*) FROM CLASSRECORD WHERE CID = ?", {id}), 1);
+    ASSERT_EQ(AutoIDCount, 1);
+    takeMsgLog();
+    pushMsgAnswer(MsgNo);
+    EXPECT_TRUE(Fmain->FormCloseQuery());
+    EXPECT_EQ(AutoIDCount, 0);
+    db::Connection after; // the exit sequence has released the program's connection
+    after.open(AppPath + "dat/qvdata.dat", DatabasePassword(AppPath), true);
+    EXPECT_EQ(after.scalar("SELECT COUNT(*) FROM CLASSRECORD WHERE CID = ?", {id}).toInt(), 0);
+    EXPECT_EQ(after.scalar("SELECT COUNT(*) FROM CLIENTMAIN WHERE CMID = ?", {id}).toInt(), 0);
+}
+
 TEST_F(EditorTest, SaveAsksAboutAMissingClass) {
     IsShowMsgSort = true;
     openContacts();
@@ -431,6 +454,10 @@ TEST_F(EditorTest, ScreenshotOfAContactInTheEditor) {
     Fmain->PageControlM->setCurrentWidget(Fmain->TabSheetCard);
     settle();
     Fmain->PRtop->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/editor-card.png"));
+    editMode(false);
+    Fmain->PageControlM->setCurrentIndex(0);
+    settle();
+    Fmain->PRtop->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/editor-readonly.png"));
 }
 
 TEST_F(AppTest, NumberSlotsFollowTheSettingsFile) {

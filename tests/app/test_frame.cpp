@@ -2,6 +2,8 @@
 // the exit sequence and the settings save.
 #include "AppFixture.h"
 
+#include "HvLunar.h"
+#include "UFCale.h"
 #include "UFloat.h"
 #include "UMinIcon.h"
 #include "Uuser.h"
@@ -451,4 +453,17 @@ TEST_F(FrameTest, FloatingWindowFollowsItsItemsAndKeepsItsPlace) {
     IniFile ini(dir.path("Config.ini"));
     EXPECT_EQ(ReadSetting(ini, "FPath", "Left").toInt(), 40);
     EXPECT_EQ(ReadSetting(ini, "FPath", "Top").toInt(), 50);
+}
+
+TEST_F(FrameTest, CalendarOpensUnderTheTreeOnToday) {
+    startAndSettle();
+    ASSERT_NE(Fmain->FXCale, nullptr);
+    EXPECT_EQ(Fmain->FXCale->parentWidget(), Fmain->PnlCalendar);
+    EXPECT_EQ(Fmain->FXCale->LCalendar->Date(), Today());
+    EXPECT_EQ(Fmain->SplitterCalendar->toolTip(), "显示/关闭日历");
+    Fmain->resize(1000, 680);
+    Fmain->BXItemCalendar->setChecked(true);
+    settle();
+    EXPECT_TRUE(Fmain->PnlCalendar->isVisible());
+    EXPECT_TRUE(Fmain->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/app_main_window_calendar.png")));
 }

@@ -309,7 +309,7 @@ void TFbatch::ClassViewButtonClick() {
         return;
     // Each choice adds its classes; a class chosen twice is kept once, so no contact gets it twice,
     // and the ClassView text names every class the contacts will be put in.
-    const QStringList captions = picker.SelectedClassCaptions.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList captions = picker.CheckTree->checkedCaptions();
     for (int i = 0; i < picker.SelectedClassIDs.size(); ++i) {
         if (NewClassIDs.contains(picker.SelectedClassIDs[i]))
             continue;
