@@ -45,14 +45,16 @@ std::optional<QString> PostCheckIn(const QString &url, const QByteArray &body, i
         return std::nullopt;
     QNetworkAccessManager nam;
     QNetworkRequest request{QUrl(url.trimmed())};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(timeoutMs);
     QEventLoop loop;
     QNetworkReply *reply = nam.post(request, body);
     bool tooLarge = false;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if ((received > TCheckIn::kMaxReplyBytes || total > TCheckIn::kMaxReplyBytes) && !reply->isFinished()) {
+        if ((received > TCheckIn::kMaxReplyBytes || total > TCheckIn::kMaxReplyBytes) &&
+            !reply->isFinished()) {
             tooLarge = true;
             reply->abort();
         }

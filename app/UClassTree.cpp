@@ -37,9 +37,12 @@ QString CatalogText(const rCatalogData &d) {
 QIcon CatalogImage(int index) {
     QStyle *s = QApplication::style();
     switch (index) {
-    case 0: return s->standardIcon(QStyle::SP_DirHomeIcon);
-    case 2: return s->standardIcon(QStyle::SP_DirOpenIcon);
-    default: return s->standardIcon(QStyle::SP_DirClosedIcon);
+    case 0:
+        return s->standardIcon(QStyle::SP_DirHomeIcon);
+    case 2:
+        return s->standardIcon(QStyle::SP_DirOpenIcon);
+    default:
+        return s->standardIcon(QStyle::SP_DirClosedIcon);
     }
 }
 
@@ -47,7 +50,8 @@ TCatalogItem::TCatalogItem(const rCatalogData &data) : QTreeWidgetItem(Type), Da
     setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
 }
 
-TCatalogItem::TCatalogItem(QTreeWidgetItem *parent, const rCatalogData &data) : QTreeWidgetItem(parent, Type), Data(data) {
+TCatalogItem::TCatalogItem(QTreeWidgetItem *parent, const rCatalogData &data)
+    : QTreeWidgetItem(parent, Type), Data(data) {
     setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
 }
 
@@ -82,14 +86,17 @@ TClassTree::TClassTree(QTreeWidget *tree, db::Connection *conn, QObject *parent)
     m_tree->setDefaultDropAction(Qt::CopyAction);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
-        if (!m_quiet && focusChanged)
-            focusChanged(CatalogItem(current));
-    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
+                if (!m_quiet && focusChanged)
+                    focusChanged(CatalogItem(current));
+            });
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TClassTree::expanded);
 }
 
-TClassTree::~TClassTree() { StopTreeFill(); }
+TClassTree::~TClassTree() {
+    StopTreeFill();
+}
 
 void TClassTree::setActions(const Actions &a) {
     m_actions = a;
@@ -116,11 +123,16 @@ void TClassTree::setActions(const Actions &a) {
 
 std::vector<std::pair<QAction *, void (TClassTree::*)()>> TClassTree::commands() const {
     const Actions &a = m_actions;
-    return {{a.actStAdd, &TClassTree::actStAddExecute},       {a.actStAddSub, &TClassTree::actStAddSubExecute},
-            {a.actStEdit, &TClassTree::actStEditExecute},     {a.actStDel, &TClassTree::actStDelExecute},
-            {a.actStUp, &TClassTree::actStUpExecute},         {a.actStDown, &TClassTree::actStDownExecute},
-            {a.actStRefresh, &TClassTree::actStRefreshExecute}, {a.actStExprend, &TClassTree::actStExprendExecute},
-            {a.actStCollapse, &TClassTree::actStCollapseExecute}, {a.actStRange, &TClassTree::actStRangeExecute}};
+    return {{a.actStAdd, &TClassTree::actStAddExecute},
+            {a.actStAddSub, &TClassTree::actStAddSubExecute},
+            {a.actStEdit, &TClassTree::actStEditExecute},
+            {a.actStDel, &TClassTree::actStDelExecute},
+            {a.actStUp, &TClassTree::actStUpExecute},
+            {a.actStDown, &TClassTree::actStDownExecute},
+            {a.actStRefresh, &TClassTree::actStRefreshExecute},
+            {a.actStExprend, &TClassTree::actStExprendExecute},
+            {a.actStCollapse, &TClassTree::actStCollapseExecute},
+            {a.actStRange, &TClassTree::actStRangeExecute}};
 }
 
 void TClassTree::wireActions() {
@@ -137,7 +149,9 @@ void TClassTree::setCollapseOne(bool on) {
         m_actions.actStCollapseOne->setChecked(on);
 }
 
-TCatalogItem *TClassTree::focusedNode() const { return CatalogItem(m_tree->currentItem()); }
+TCatalogItem *TClassTree::focusedNode() const {
+    return CatalogItem(m_tree->currentItem());
+}
 
 TCatalogItem *TClassTree::rootNode() const {
     return m_tree->topLevelItemCount() ? CatalogItem(m_tree->topLevelItem(0)) : nullptr;
@@ -159,7 +173,9 @@ void TClassTree::setStatus(const QString &text) {
 
 // ---- loading ----
 
-bool TClassTree::loaderRunning() const { return m_loader && !m_loader->isFinished(); }
+bool TClassTree::loaderRunning() const {
+    return m_loader && !m_loader->isFinished();
+}
 
 void TClassTree::actStRefreshExecute() {
     if (loaderRunning())
@@ -358,10 +374,18 @@ void TClassTree::move(int direction) {
     m_quiet = false;
 }
 
-void TClassTree::actStUpExecute() { move(1); }
-void TClassTree::actStDownExecute() { move(3); }
-void TClassTree::actStExprendExecute() { m_tree->expandAll(); }
-void TClassTree::actStCollapseExecute() { m_tree->collapseAll(); }
+void TClassTree::actStUpExecute() {
+    move(1);
+}
+void TClassTree::actStDownExecute() {
+    move(3);
+}
+void TClassTree::actStExprendExecute() {
+    m_tree->expandAll();
+}
+void TClassTree::actStCollapseExecute() {
+    m_tree->collapseAll();
+}
 
 void TClassTree::actStRangeExecute() {
     TCatalogItem *node = focusedNode();
@@ -373,7 +397,8 @@ void TClassTree::actStRangeExecute() {
     }
     int range = 0;
     try {
-        const QVariant v = m_conn->scalar(QStringLiteral("select RangeRefer from CLASS where ID = ? "), {node->Data.ID});
+        const QVariant v =
+            m_conn->scalar(QStringLiteral("select RangeRefer from CLASS where ID = ? "), {node->Data.ID});
         if (!v.isValid())
             return;
         range = v.toInt();
@@ -449,12 +474,13 @@ void TClassTree::DropContacts(TCatalogItem *target) {
         refuse(QStringLiteral("系统分组不能进行移动操作"));
         return;
     }
-    const int answer = msgBox(QStringLiteral("您确定要把当前选中的记录移动到此目录下并删除原来分组信息？\r\n\r\n"
-                                             "“是”     删除原来的分组信息，替换成现分组名\r\n"
-                                             "“否”     保留原来的分组信息，增加现分组名\r\n"
-                                             "“取消”   则退出"),
-                              QStringLiteral("请确认是否要进行分组移动操作"), MsgIcon::Question,
-                              MsgYes | MsgNo | MsgCancel, MsgCancel);
+    const int answer =
+        msgBox(QStringLiteral("您确定要把当前选中的记录移动到此目录下并删除原来分组信息？\r\n\r\n"
+                              "“是”     删除原来的分组信息，替换成现分组名\r\n"
+                              "“否”     保留原来的分组信息，增加现分组名\r\n"
+                              "“取消”   则退出"),
+               QStringLiteral("请确认是否要进行分组移动操作"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel,
+               MsgCancel);
     if ((answer == MsgYes || answer == MsgNo) && contactsDropped)
         contactsDropped(target, answer == MsgYes);
 }
@@ -511,7 +537,8 @@ bool TClassTree::eventFilter(QObject *watched, QEvent *event) {
             this, [this, from, to] { DropClass(findNode(from), findNode(to)); }, Qt::QueuedConnection);
     } else if (target) {
         const int to = target->Data.ID;
-        QMetaObject::invokeMethod(this, [this, to] { DropContacts(findNode(to)); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, to] { DropContacts(findNode(to)); }, Qt::QueuedConnection);
     }
     return true;
 }

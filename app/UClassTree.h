@@ -62,8 +62,8 @@ public:
     const Actions &actions() const { return m_actions; }
 
     // ---- the window's parts ----
-    QPointer<QLabel> statusPane;      // RzSP2
-    QPointer<QProgressBar> progress;  // RzPS
+    QPointer<QLabel> statusPane;     // RzSP2
+    QPointer<QProgressBar> progress; // RzPS
     // False while the diary or message page is active: the add and delete commands refuse.
     std::function<bool()> addressBookActive;
     // A node got the focus (null: none).

@@ -28,7 +28,8 @@ bool ColorFromTColor(const QVariant &value, QColor &color) {
     const qlonglong c = value.toLongLong(&ok);
     if (!ok || c < 0 || c >= 0xFFFFFF)
         return false; // 16777215 (white) is "no colour"
-    color = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    color = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                   static_cast<int>((c >> 16) & 0xFF));
     return true;
 }
 
@@ -36,7 +37,7 @@ namespace {
 
 const QColor kSubClassColour(0xD3, 0xE7, 0xD3); // cxStyleGC
 const QColor kGroupColour(0xE4, 0xE8, 0xEE);
-const QColor kSelectColour(0xFF, 0x9B, 0x37);   // cxStyleSelect
+const QColor kSelectColour(0xFF, 0x9B, 0x37); // cxStyleSelect
 
 // A value as the grid sorts it: empty first, then numbers, then texts in GBK (pinyin) order.
 struct SortKey {
@@ -81,7 +82,8 @@ int compareKeys(const SortKey &a, const SortKey &b) {
     if (a.kind == 1)
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     if (a.kind == 2) {
-        const auto r = std::lexicographical_compare_three_way(a.text.begin(), a.text.end(), b.text.begin(), b.text.end());
+        const auto r = std::lexicographical_compare_three_way(a.text.begin(), a.text.end(), b.text.begin(),
+                                                              b.text.end());
         return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
     return 0;
@@ -89,12 +91,18 @@ int compareKeys(const SortKey &a, const SortKey &b) {
 
 QString summaryName(GridSummary s) {
     switch (s) {
-    case GridSummary::Sum: return GridString("Sum");
-    case GridSummary::Min: return GridString("Min");
-    case GridSummary::Max: return GridString("Max");
-    case GridSummary::Count: return GridString("Count");
-    case GridSummary::Average: return GridString("Average");
-    default: return GridString("None");
+    case GridSummary::Sum:
+        return GridString("Sum");
+    case GridSummary::Min:
+        return GridString("Min");
+    case GridSummary::Max:
+        return GridString("Max");
+    case GridSummary::Count:
+        return GridString("Count");
+    case GridSummary::Average:
+        return GridString("Average");
+    default:
+        return GridString("None");
     }
 }
 
@@ -102,7 +110,8 @@ QString summaryName(GridSummary s) {
 
 // ======== model ========
 
-TGridModel::TGridModel(db::DatasetModel *source, QObject *parent) : QAbstractProxyModel(parent), m_source(source) {
+TGridModel::TGridModel(db::DatasetModel *source, QObject *parent)
+    : QAbstractProxyModel(parent), m_source(source) {
     QAbstractProxyModel::setSourceModel(source);
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
@@ -111,12 +120,13 @@ TGridModel::TGridModel(db::DatasetModel *source, QObject *parent) : QAbstractPro
         endResetModel();
         Q_EMIT summariesChanged();
     });
-    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
-        if (identity())
-            beginInsertRows({}, first, last);
-        else
-            beginResetModel();
-    });
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                if (identity())
+                    beginInsertRows({}, first, last);
+                else
+                    beginResetModel();
+            });
     connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
         if (identity()) {
             endInsertRows();
@@ -126,12 +136,13 @@ TGridModel::TGridModel(db::DatasetModel *source, QObject *parent) : QAbstractPro
         }
         Q_EMIT summariesChanged();
     });
-    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
-        if (identity())
-            beginRemoveRows({}, first, last);
-        else
-            beginResetModel();
-    });
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                if (identity())
+                    beginRemoveRows({}, first, last);
+                else
+                    beginResetModel();
+            });
     connect(source, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (identity()) {
             endRemoveRows();
@@ -141,17 +152,18 @@ TGridModel::TGridModel(db::DatasetModel *source, QObject *parent) : QAbstractPro
         }
         Q_EMIT summariesChanged();
     });
-    connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
-        const int cols = columnCount();
-        if (cols == 0)
-            return;
-        for (int r = tl.row(); r <= br.row(); ++r) {
-            const int g = gridRow(r);
-            if (g >= 0)
-                Q_EMIT dataChanged(index(g, 0), index(g, cols - 1));
-        }
-        Q_EMIT summariesChanged();
-    });
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &tl, const QModelIndex &br) {
+                const int cols = columnCount();
+                if (cols == 0)
+                    return;
+                for (int r = tl.row(); r <= br.row(); ++r) {
+                    const int g = gridRow(r);
+                    if (g >= 0)
+                        Q_EMIT dataChanged(index(g, 0), index(g, cols - 1));
+                }
+                Q_EMIT summariesChanged();
+            });
 }
 
 void TGridModel::resolveFields() {
@@ -184,7 +196,8 @@ int TGridModel::columnOfField(const QString &field) const {
 }
 
 int TGridModel::fieldOf(int column) const {
-    return column >= 0 && column < static_cast<int>(m_fields.size()) ? m_fields[static_cast<size_t>(column)] : -1;
+    return column >= 0 && column < static_cast<int>(m_fields.size()) ? m_fields[static_cast<size_t>(column)]
+                                                                     : -1;
 }
 
 void TGridModel::rebuild(bool keepExpanded) {
@@ -233,8 +246,9 @@ void TGridModel::rebuild(bool keepExpanded) {
         for (int i = 0; i < n; ++i) {
             const int r = m_order[static_cast<size_t>(i)];
             if (m_groups.empty() ||
-                compareKeys(groupKeys[static_cast<size_t>(m_order[static_cast<size_t>(m_groups.back().first)])],
-                            groupKeys[static_cast<size_t>(r)]) != 0) {
+                compareKeys(
+                    groupKeys[static_cast<size_t>(m_order[static_cast<size_t>(m_groups.back().first)])],
+                    groupKeys[static_cast<size_t>(r)]) != 0) {
                 Group g;
                 g.text = f >= 0 ? ds->valueAt(r, f).toString() : QString();
                 g.first = i;
@@ -276,7 +290,8 @@ void TGridModel::layoutRows() {
 }
 
 bool TGridModel::isGroupRow(int row) const {
-    return !identity() && row >= 0 && row < static_cast<int>(m_rows.size()) && m_rows[static_cast<size_t>(row)] < 0;
+    return !identity() && row >= 0 && row < static_cast<int>(m_rows.size()) &&
+           m_rows[static_cast<size_t>(row)] < 0;
 }
 
 int TGridModel::datasetRow(int row) const {
@@ -378,8 +393,9 @@ void TGridModel::setSummary(int column, GridSummary summary) {
 }
 
 GridSummary TGridModel::summary(int column) const {
-    return column >= 0 && column < static_cast<int>(m_summaries.size()) ? m_summaries[static_cast<size_t>(column)]
-                                                                         : GridSummary::None;
+    return column >= 0 && column < static_cast<int>(m_summaries.size())
+               ? m_summaries[static_cast<size_t>(column)]
+               : GridSummary::None;
 }
 
 void TGridModel::setGroupFooters(bool on) {
@@ -432,12 +448,23 @@ QString TGridModel::summaryText(int column, int group) const {
     const bool numeric = numbers > 0 && numbers == filled;
     QString value;
     switch (s) {
-    case GridSummary::Sum: value = QString::number(sum, 'g', 15); break;
-    case GridSummary::Average: value = numbers ? QString::number(sum / numbers, 'g', 15) : QString(); break;
-    case GridSummary::Count: value = QString::number(filled); break;
-    case GridSummary::Min: value = numeric ? QString::number(lo, 'g', 15) : minText; break;
-    case GridSummary::Max: value = numeric ? QString::number(hi, 'g', 15) : maxText; break;
-    default: break;
+    case GridSummary::Sum:
+        value = QString::number(sum, 'g', 15);
+        break;
+    case GridSummary::Average:
+        value = numbers ? QString::number(sum / numbers, 'g', 15) : QString();
+        break;
+    case GridSummary::Count:
+        value = QString::number(filled);
+        break;
+    case GridSummary::Min:
+        value = numeric ? QString::number(lo, 'g', 15) : minText;
+        break;
+    case GridSummary::Max:
+        value = numeric ? QString::number(hi, 'g', 15) : maxText;
+        break;
+    default:
+        break;
     }
     return summaryName(s) + QLatin1Char('=') + value;
 }
@@ -454,7 +481,9 @@ QModelIndex TGridModel::index(int row, int column, const QModelIndex &parent) co
     return createIndex(row, column);
 }
 
-QModelIndex TGridModel::parent(const QModelIndex &) const { return {}; }
+QModelIndex TGridModel::parent(const QModelIndex &) const {
+    return {};
+}
 
 int TGridModel::rowCount(const QModelIndex &parent) const {
     if (parent.isValid())
@@ -511,13 +540,14 @@ QVariant TGridModel::data(const QModelIndex &idx, int role) const {
         const int g = -m_rows[static_cast<size_t>(row)] - 1;
         const Group &grp = m_groups[static_cast<size_t>(g)];
         if (role == Qt::DisplayRole) {
-            QString t = m_desc.columns[static_cast<size_t>(m_groupColumn)].caption + QStringLiteral(" : ") + grp.text +
-                        QStringLiteral("  (%1)").arg(grp.count);
+            QString t = m_desc.columns[static_cast<size_t>(m_groupColumn)].caption + QStringLiteral(" : ") +
+                        grp.text + QStringLiteral("  (%1)").arg(grp.count);
             if (m_groupFooters)
                 for (int c = 0; c < columnCount(); ++c) {
                     const QString s = summaryText(c, g);
                     if (!s.isEmpty())
-                        t += QStringLiteral("   ") + m_desc.columns[static_cast<size_t>(c)].caption + QLatin1Char(' ') + s;
+                        t += QStringLiteral("   ") + m_desc.columns[static_cast<size_t>(c)].caption +
+                             QLatin1Char(' ') + s;
                 }
             return t;
         }
@@ -587,7 +617,9 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-QStringList TGridModel::mimeTypes() const { return {QString::fromLatin1(kClientIDsMime)}; }
+QStringList TGridModel::mimeTypes() const {
+    return {QString::fromLatin1(kClientIDsMime)};
+}
 
 QMimeData *TGridModel::mimeData(const QModelIndexList &indexes) const {
     QStringList ids;
@@ -628,7 +660,8 @@ void TIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int lo
 
 TGridDelegate::TGridDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view) {}
 
-void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const {
     auto *model = qobject_cast<const TGridModel *>(index.model());
     if (!model || !model->isGroupRow(index.row())) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -652,7 +685,8 @@ void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const int g = model->groupOfRow(index.row());
     const bool open = g >= 0 && index.row() + 1 < model->rowCount() && !model->isGroupRow(index.row() + 1);
     const QString text = (open ? QStringLiteral("▼ ") : QStringLiteral("▶ ")) + index.data().toString();
-    const QRect r(left + 4, option.rect.top(), std::max(m_view->viewport()->width(), 4000), option.rect.height());
+    const QRect r(left + 4, option.rect.top(), std::max(m_view->viewport()->width(), 4000),
+                  option.rect.height());
     painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, text);
     painter->restore();
 }
@@ -671,13 +705,16 @@ TGridFooter::TGridFooter(QTableView *view, TGridModel *model, QWidget *parent)
     connect(model, &QAbstractItemModel::modelReset, this, repaint);
 }
 
-QSize TGridFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
+QSize TGridFooter::sizeHint() const {
+    return {100, fontMetrics().height() + 8};
+}
 
 void TGridFooter::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), palette().button());
     QHeaderView *h = m_view->horizontalHeader();
-    const int x0 = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    const int x0 = m_view->frameWidth() +
+                   (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, 0, width(), 0);
     for (int v = 0; v < h->count(); ++v) {
@@ -701,14 +738,15 @@ void TGridFooter::paintEvent(QPaintEvent *) {
 
 void TGridFooter::contextMenuEvent(QContextMenuEvent *event) {
     QHeaderView *h = m_view->horizontalHeader();
-    const int x0 = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    const int x0 = m_view->frameWidth() +
+                   (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     const int column = h->logicalIndexAt(event->pos().x() - x0);
     if (column < 0)
         return;
     QMenu menu(this);
     auto *group = new QActionGroup(&menu);
-    for (GridSummary s : {GridSummary::None, GridSummary::Sum, GridSummary::Min, GridSummary::Max, GridSummary::Count,
-                          GridSummary::Average}) {
+    for (GridSummary s : {GridSummary::None, GridSummary::Sum, GridSummary::Min, GridSummary::Max,
+                          GridSummary::Count, GridSummary::Average}) {
         QAction *a = menu.addAction(summaryName(s));
         a->setCheckable(true);
         a->setChecked(m_model->summary(column) == s);
@@ -755,9 +793,10 @@ TcxGrid::TcxGrid(QTableView *view, db::Dataset *dataset, QObject *parent) : QObj
         menu->popup(h->mapToGlobal(p));
     });
     connect(h, &QHeaderView::sectionClicked, this, [this, h](int column) {
-        const Qt::SortOrder order = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        const Qt::SortOrder order =
+            m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
         m_model->sortByColumn(column, order);
         h->setSortIndicatorShown(true);
         h->setSortIndicator(column, order);
@@ -790,7 +829,8 @@ TcxGrid::TcxGrid(QTableView *view, db::Dataset *dataset, QObject *parent) : QObj
     connect(m_groupBox, &QLabel::linkActivated, this, [this] { m_model->groupByColumn(-1); });
     m_footer = new TGridFooter(view, m_model, view->parentWidget());
     m_footer->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(view->parentWidget() ? view->parentWidget()->layout() : nullptr)) {
+    if (auto *box =
+            qobject_cast<QBoxLayout *>(view->parentWidget() ? view->parentWidget()->layout() : nullptr)) {
         const int at = box->indexOf(view);
         box->insertWidget(at, m_groupBox);
         box->insertWidget(at + 2, m_footer);
@@ -843,7 +883,9 @@ ColumnValues TcxGrid::columnPositions() const {
     return out;
 }
 
-void TcxGrid::setIndicatorWidth(int width) { m_view->verticalHeader()->setFixedWidth(width); }
+void TcxGrid::setIndicatorWidth(int width) {
+    m_view->verticalHeader()->setFixedWidth(width);
+}
 
 std::vector<int> TcxGrid::visibleColumnsInOrder() const {
     std::vector<int> out;
@@ -856,7 +898,9 @@ std::vector<int> TcxGrid::visibleColumnsInOrder() const {
     return out;
 }
 
-void TcxGrid::bestFit(int column) { m_view->resizeColumnToContents(column); }
+void TcxGrid::bestFit(int column) {
+    m_view->resizeColumnToContents(column);
+}
 
 void TcxGrid::bestFitAll() {
     for (int c : visibleColumnsInOrder())
@@ -867,7 +911,9 @@ void TcxGrid::setFooterVisible(bool on) {
     m_footerOn = on;
     m_footer->setVisible(on && !m_view->isHidden());
 }
-bool TcxGrid::footerVisible() const { return m_footerOn; }
+bool TcxGrid::footerVisible() const {
+    return m_footerOn;
+}
 
 void TcxGrid::setGroupBoxVisible(bool on) {
     m_groupBoxOn = on;
@@ -886,9 +932,10 @@ bool TcxGrid::eventFilter(QObject *watched, QEvent *event) {
 void TcxGrid::updateGroupBox() {
     const int g = m_model->groupColumn();
     if (g >= 0)
-        m_groupBox->setText(GridString("Grouped by:") + QLatin1Char(' ') +
-                            m_model->columns().columns[static_cast<size_t>(g)].caption +
-                            QStringLiteral("  <a href=\"ungroup\">%1</a>").arg(GridString("Remove from grouping")));
+        m_groupBox->setText(
+            GridString("Grouped by:") + QLatin1Char(' ') +
+            m_model->columns().columns[static_cast<size_t>(g)].caption +
+            QStringLiteral("  <a href=\"ungroup\">%1</a>").arg(GridString("Remove from grouping")));
     else
         m_groupBox->setText(GridString("Group By Box") + QStringLiteral(": ") +
                             GridString("Drag a column header here to group by that column"));
@@ -935,8 +982,10 @@ QMenu *TcxGrid::headerMenu(int column) {
     QMenu *align = menu->addMenu(GridString("Alignment"));
     align->setObjectName(QStringLiteral("gmAlignment"));
     add(align, "Align Left", "gmAlignLeft", [this, column] { m_model->setAlignment(column, Qt::AlignLeft); });
-    add(align, "Align Right", "gmAlignRight", [this, column] { m_model->setAlignment(column, Qt::AlignRight); });
-    add(align, "Align Center", "gmAlignCenter", [this, column] { m_model->setAlignment(column, Qt::AlignHCenter); });
+    add(align, "Align Right", "gmAlignRight",
+        [this, column] { m_model->setAlignment(column, Qt::AlignRight); });
+    add(align, "Align Center", "gmAlignCenter",
+        [this, column] { m_model->setAlignment(column, Qt::AlignHCenter); });
     add(menu, "Remove This Column", "gmRemoveColumn", [h, column] { h->setSectionHidden(column, true); });
     add(menu, "Field Chooser", "gmFieldChooser", [this] { showFieldChooser(); });
     menu->addSeparator();
@@ -946,8 +995,8 @@ QMenu *TcxGrid::headerMenu(int column) {
     QAction *footer = add(menu, "Footer", "gmFooter", [this] { setFooterVisible(!footerVisible()); });
     footer->setCheckable(true);
     footer->setChecked(footerVisible());
-    QAction *groupFooters =
-        add(menu, "Group Footers", "gmGroupFooters", [this] { m_model->setGroupFooters(!m_model->groupFooters()); });
+    QAction *groupFooters = add(menu, "Group Footers", "gmGroupFooters",
+                                [this] { m_model->setGroupFooters(!m_model->groupFooters()); });
     groupFooters->setCheckable(true);
     groupFooters->setChecked(m_model->groupFooters());
     return menu;

@@ -41,10 +41,10 @@ public:
 
     // Rows of the grid: data rows, and group rows while grouped.
     bool isGroupRow(int row) const;
-    int datasetRow(int row) const;        // -1 for a group row
-    int gridRow(int datasetRow) const;    // -1 when not shown (inside a collapsed group)
-    int rowNumber(int row) const;         // 1-based among data rows; 0 for a group row
-    int groupOfRow(int row) const;        // the group a row belongs to; -1 when not grouped
+    int datasetRow(int row) const;     // -1 for a group row
+    int gridRow(int datasetRow) const; // -1 when not shown (inside a collapsed group)
+    int rowNumber(int row) const;      // 1-based among data rows; 0 for a group row
+    int groupOfRow(int row) const;     // the group a row belongs to; -1 when not grouped
     // Dataset rows in the grid's order (all of them, collapsed groups included).
     std::vector<int> datasetRowsInOrder() const;
 
@@ -88,7 +88,7 @@ Q_SIGNALS:
 
 private:
     struct Group {
-        QString text; // the group value as shown
+        QString text;  // the group value as shown
         int first = 0; // into m_order
         int count = 0;
         bool expanded = false;
@@ -102,17 +102,17 @@ private:
 
     db::DatasetModel *m_source;
     GridColumnsDesc m_desc;
-    std::vector<int> m_fields;      // dataset column of each grid column (-1: none)
+    std::vector<int> m_fields; // dataset column of each grid column (-1: none)
     std::vector<Qt::Alignment> m_align;
     std::vector<GridSummary> m_summaries;
     int m_textColorField = -1, m_classViewField = -1, m_clientIDField = -1;
     int m_sortColumn = -1, m_groupColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<int> m_order;       // dataset rows in grid order (not identity)
+    std::vector<int> m_order; // dataset rows in grid order (not identity)
     std::vector<Group> m_groups;
-    std::vector<int> m_rows;        // grid row -> dataset row (>= 0) or group -(g + 1)
-    std::vector<int> m_numbers;     // grid row -> row number
-    std::vector<int> m_gridRowOf;   // dataset row -> grid row
+    std::vector<int> m_rows;      // grid row -> dataset row (>= 0) or group -(g + 1)
+    std::vector<int> m_numbers;   // grid row -> row number
+    std::vector<int> m_gridRowOf; // dataset row -> grid row
     QStringList m_subClassCaptions;
     bool m_groupFooters = false;
 };
@@ -132,7 +132,8 @@ class TGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TGridDelegate(QTableView *view);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
     QTableView *m_view;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -46,6 +48,29 @@ GridTable GridTableOf(const TcxGrid &grid) {
     return t;
 }
 
+GridTable TableViewOf(const QTableView &view) {
+    GridTable t;
+    QAbstractItemModel *m = view.model();
+    if (!m)
+        return t;
+    const QHeaderView *h = view.horizontalHeader();
+    std::vector<int> cols;
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        if (!h->isSectionHidden(l)) {
+            cols.push_back(l);
+            t.headers << m->headerData(l, Qt::Horizontal).toString();
+        }
+    }
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c : cols)
+            row << m->index(r, c).data().toString();
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 bool WriteGridXlsx(const QString &path, const GridTable &table, QString *error) {
     const QFileInfo target(path);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.qvexport-XXXXXX.xlsx"));
@@ -71,7 +96,8 @@ bool WriteGridXlsx(const QString &path, const GridTable &table, QString *error) 
     lxw_error rc = LXW_NO_ERROR;
     for (int c = 0; c < table.headers.size() && rc == LXW_NO_ERROR; ++c) {
         worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, text);
-        rc = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), table.headers[c].toUtf8().constData(), head);
+        rc = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), table.headers[c].toUtf8().constData(),
+                                    head);
     }
     for (size_t r = 0; r < table.rows.size() && rc == LXW_NO_ERROR; ++r) {
         const QStringList &row = table.rows[r];
@@ -108,7 +134,8 @@ bool saveText(const QString &path, const QByteArray &bytes, QString *error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = GridString("Can't create the export output file") + QStringLiteral(": ") + f.errorString();
+            *error =
+                GridString("Can't create the export output file") + QStringLiteral(": ") + f.errorString();
         return false;
     }
     return true;
@@ -127,7 +154,8 @@ bool WriteGridHtml(const QString &path, const GridTable &table, QString *error) 
         for (const QString &c : row) {
             QString cell = c.toHtmlEscaped();
             cell.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-            h += QStringLiteral("<td>") + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) + QStringLiteral("</td>");
+            h += QStringLiteral("<td>") + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) +
+                 QStringLiteral("</td>");
         }
         h += QStringLiteral("</tr>\n");
     }

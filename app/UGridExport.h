@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace qv {
@@ -21,10 +22,14 @@ struct GridTable {
 };
 
 GridTable GridTableOf(const TcxGrid &grid);
+// Any table view as shown (visible columns in display order, every row of its model): the contact-log
+// grid's "显示内容直接导出到Excel" writes it with WriteGridTable too.
+GridTable TableViewOf(const QTableView &view);
 
 // The save-file question of the export (caption, filter; the chosen filter comes back). Tests
 // replace it; an empty answer cancels.
-extern std::function<QString(QWidget *parent, const QString &caption, const QString &filter, QString *selectedFilter)>
+extern std::function<QString(QWidget *parent, const QString &caption, const QString &filter,
+                             QString *selectedFilter)>
     SaveFileNameHook;
 
 // The filter offered: "*.xlsx|*.xlsx", "*.html|*.html", "*.txt|*.txt" as a file dialog filter.

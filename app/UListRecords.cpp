@@ -20,7 +20,9 @@ int SexIconIndex(const QString &sex) {
 // Drawn, so that the program folder needs no picture files for them; 16 and 32 pixels, so the icon
 // style of the list view gets the large one.
 QIcon SexIcon(int sex) {
-    const QColor colour = sex == 1 ? QColor(0x3A, 0x7B, 0xD5) : sex == 0 ? QColor(0xE0, 0x5A, 0x8A) : QColor(0x99, 0x99, 0x99);
+    const QColor colour = sex == 1   ? QColor(0x3A, 0x7B, 0xD5)
+                          : sex == 0 ? QColor(0xE0, 0x5A, 0x8A)
+                                     : QColor(0x99, 0x99, 0x99);
     QIcon icon;
     for (int size : {16, 32}) {
         QPixmap pm(size, size);
@@ -47,7 +49,8 @@ void TListRecordsModel::recordsChanged() {
 }
 
 const TCRcord *TListRecordsModel::record(int i) const {
-    return i >= 0 && i < static_cast<int>(m_records->size()) ? &(*m_records)[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 && i < static_cast<int>(m_records->size()) ? &(*m_records)[static_cast<size_t>(i)]
+                                                             : nullptr;
 }
 
 int TListRecordsModel::findItem(const QString &text, int start, bool partial) const {
@@ -58,7 +61,8 @@ int TListRecordsModel::findItem(const QString &text, int start, bool partial) co
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         const QString &name = (*m_records)[static_cast<size_t>(i)].Name;
-        if (partial ? name.startsWith(text, Qt::CaseInsensitive) : name.compare(text, Qt::CaseInsensitive) == 0)
+        if (partial ? name.startsWith(text, Qt::CaseInsensitive)
+                    : name.compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -86,7 +90,8 @@ QVariant TListRecordsModel::data(const QModelIndex &index, int role) const {
 }
 
 Qt::ItemFlags TListRecordsModel::flags(const QModelIndex &index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 // Type-ahead in the list asks here: the next item after the current one that starts with the text.
@@ -99,7 +104,9 @@ QModelIndexList TListRecordsModel::match(const QModelIndex &start, int role, con
     return i >= 0 ? QModelIndexList{index(i)} : QModelIndexList{};
 }
 
-QStringList TListRecordsModel::mimeTypes() const { return {QString::fromLatin1(kClientIDsMime)}; }
+QStringList TListRecordsModel::mimeTypes() const {
+    return {QString::fromLatin1(kClientIDsMime)};
+}
 
 QMimeData *TListRecordsModel::mimeData(const QModelIndexList &indexes) const {
     QStringList ids;

@@ -19,7 +19,8 @@ TFSOrder::TFSOrder(db::Connection *conn, QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("选择排序窗口"));
     if (conn) {
         try {
-            for (const auto &r : conn->rows(QStringLiteral("SELECT OldFieldName, DisplayName FROM CFIELDNAME")))
+            for (const auto &r :
+                 conn->rows(QStringLiteral("SELECT OldFieldName, DisplayName FROM CFIELDNAME")))
                 m_captions.insert(r[0].toString().toLower(), r[1].toString());
         } catch (const std::exception &) {
         }
@@ -85,7 +86,8 @@ TFSOrder::TFSOrder(db::Connection *conn, QWidget *parent) : QDialog(parent) {
                 continue;
             if (QLatin1String(f) == field)
                 break;
-            if (at < lstFields->count() && lstFields->item(at)->data(kFieldRole).toString() == QLatin1String(f))
+            if (at < lstFields->count() &&
+                lstFields->item(at)->data(kFieldRole).toString() == QLatin1String(f))
                 ++at;
         }
         auto *item = new QListWidgetItem(m_captions.value(field.toLower(), field));

@@ -44,9 +44,8 @@ QString namePart(const QString &name) {
 }
 
 QString pathFor(const QString &name, const char *suffix) {
-    return runtimeFolder() + QStringLiteral("/hvone-%1-%2%3")
-                                 .arg(::getuid())
-                                 .arg(namePart(name), QString::fromLatin1(suffix));
+    return runtimeFolder() +
+           QStringLiteral("/hvone-%1-%2%3").arg(::getuid()).arg(namePart(name), QString::fromLatin1(suffix));
 }
 
 QString dateName(const char *suffix) {
@@ -96,10 +95,16 @@ void ThvTrasOneInstComp::SetEnabled(bool value) {
     }
 }
 
-bool ThvTrasOneInstComp::Armed() const { return m_lock && m_lock->isLocked(); }
+bool ThvTrasOneInstComp::Armed() const {
+    return m_lock && m_lock->isLocked();
+}
 
-QString ThvTrasOneInstComp::LockFilePath() const { return pathFor(m_mutex, ".lock"); }
-QString ThvTrasOneInstComp::ServerName() const { return pathFor(m_message, ".sock"); }
+QString ThvTrasOneInstComp::LockFilePath() const {
+    return pathFor(m_mutex, ".lock");
+}
+QString ThvTrasOneInstComp::ServerName() const {
+    return pathFor(m_message, ".sock");
+}
 
 void ThvTrasOneInstComp::Loaded() {
     if (m_loaded)

@@ -75,7 +75,7 @@ private:
     void hook();
     void unhook();
     void releaseMutex();
-    void wake(); // the broadcast, from the second copy
+    void wake();  // the broadcast, from the second copy
     void woken(); // the hook, in the running copy
 
     QString m_mutex, m_message;

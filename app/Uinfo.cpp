@@ -17,10 +17,14 @@ namespace {
 
 QString pageTitle(int inputClass) {
     switch (inputClass) {
-    case 0: return QStringLiteral("常用信息");
-    case 1: return QStringLiteral("个人信息");
-    case 2: return QStringLiteral("单位信息");
-    default: return QStringLiteral("其它信息");
+    case 0:
+        return QStringLiteral("常用信息");
+    case 1:
+        return QStringLiteral("个人信息");
+    case 2:
+        return QStringLiteral("单位信息");
+    default:
+        return QStringLiteral("其它信息");
     }
 }
 
@@ -64,8 +68,9 @@ TFinfo::TFinfo(db::Connection &conn, const QString &clientID, QWidget *parent) :
             }
             row.push_back(std::move(values));
         }
-        fields = conn.rows(QStringLiteral("SELECT OldFieldName, DisplayName, InputClass, InputHeight FROM CFIELDNAME "
-                                          "ORDER BY InputClass, InputSort, ViewSort"));
+        fields = conn.rows(
+            QStringLiteral("SELECT OldFieldName, DisplayName, InputClass, InputHeight FROM CFIELDNAME "
+                           "ORDER BY InputClass, InputSort, ViewSort"));
     } catch (const std::exception &) {
         return;
     }

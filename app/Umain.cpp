@@ -5,6 +5,8 @@
 
 #include "HvLunar.h"
 #include "UFCale.h"
+#include "UCheckIn.h"
+#include "USingleInstance.h"
 
 #include "BackupFile.h"
 #include "ModalHook.h"
@@ -93,6 +95,10 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     buildStatusBar();
     buildTray();
     wireFrameCommands();
+    if (hvOne) {
+        hvOne->MainForm = this;
+        hvOne->OnRestoreFromTray = [this] { RestoreFromTray(); };
+    }
     InitTree();
     InitList();
     InitEditor();
@@ -999,6 +1005,7 @@ void TFmain::FirstShowInit() {
     QTimer::singleShot(60 * 1000, this, &TFmain::BackupReminder);
     LayoutSearchWindow();
     cxClientIDPropertiesChange();
+    (new TCheckIn(this, [this] { CloseMainWindow(); }))->Start();
     FStopJob = false;
     InfoPageIndex = 0;
     TrayIcon->setIcon(ProgramIcon());
@@ -1695,6 +1702,8 @@ std::array<QWidget *, 8> TFmain::editorPages() const {
 void TFmain::LoadSettings() {
     IniFile ini(ConfigFilePath());
     LoadSettingsTable(ini);
+    if (hvOne)
+        hvOne->SetEnabled(IsRunOne);
     auto rd = [&ini](const char *section, const char *key) {
         return ReadSetting(ini, QString::fromLatin1(section), QString::fromLatin1(key));
     };

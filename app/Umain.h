@@ -168,6 +168,7 @@ public:
     void KeywordSearch(db::Dataset &query, const QString &text);
     void ListViewMSelectItem();
     void cxGDBSelectionChanged();
+    void cxGDBCanFocusRecord(const QModelIndex &current);
     // Sort commands: a sort specification ("ClientName"), or the custom order dialog.
     void SortContacts(const QString &sortFields);
     void CustomSortContacts();

@@ -42,7 +42,9 @@ void allowCommand(QAction *a, bool on) {
 }
 
 // Rows on demand work for queries that give CLIENTINFO's columns (the program's "CI.*").
-bool onDemandColumns() { return ColumnList.trimmed() == QLatin1String("CI.*"); }
+bool onDemandColumns() {
+    return ColumnList.trimmed() == QLatin1String("CI.*");
+}
 
 } // namespace
 
@@ -77,44 +79,10 @@ void TFmain::InitList() {
     ListViewM->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OnListRecordsChanged = [this] { FListModel->recordsChanged(); };
 
-    connect(cxGDB->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { cxGDBSelectionChanged(); });
-    // cxGDBCanFocusRecord: leaving an edited record asks first; the grid follows the query's current row.
+    connect(cxGDB->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { cxGDBSelectionChanged(); });
     connect(cxGDB->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &) {
-                if (FGridLoading || FGridSyncing || !current.isValid())
-                    return;
-                db::Dataset &q = DM->QryViewClient;
-                int row = FGrid->model()->datasetRow(current.row());
-                if (row < 0 || row == q.recNo())
-                    return;
-                const auto state = q.state();
-                if (state == db::Dataset::State::Edit || state == db::Dataset::State::Insert) {
-                    auto back = [this, &q] {
-                        FGridSyncing = true;
-                        const int g = FGrid->model()->gridRow(q.recNo());
-                        cxGDB->selectionModel()->setCurrentIndex(FGrid->model()->index(g, std::max(0, cxGDB->currentIndex().column())),
-                                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                        FGridSyncing = false;
-                    };
-                    if (q.text(QStringLiteral("ClientName")).trimmed().isEmpty()) {
-                        SetDlgAutoClose(DlgAutoCloseTime, true);
-                        msgBox(QStringLiteral("添加或者编辑时，\"%1\"不能为空！").arg(FNameCaption.isEmpty() ? QStringLiteral("姓名") : FNameCaption),
-                               QStringLiteral("提示"), MsgIcon::Information);
-                        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
-                        return;
-                    }
-                    const int inserted = state == db::Dataset::State::Insert ? q.recNo() : -1;
-                    const int before = q.recordCount();
-                    if (!ResolvePendingEdit()) {
-                        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
-                        return;
-                    }
-                    if (q.recordCount() < before && inserted >= 0 && inserted < row)
-                        --row; // the cancelled new row before the target has gone
-                }
-                if (row >= 0 && row < q.recordCount() && row != q.recNo())
-                    q.moveTo(row);
-            });
+            [this](const QModelIndex &current, const QModelIndex &) { cxGDBCanFocusRecord(current); });
     connect(&q, &db::Dataset::currentChanged, this, [this](int row) {
         if (FGridLoading || row < 0 || !FGrid)
             return;
@@ -122,8 +90,9 @@ void TFmain::InitList() {
         if (g < 0 || g == cxGDB->currentIndex().row())
             return;
         FGridSyncing = true;
-        cxGDB->selectionModel()->setCurrentIndex(FGrid->model()->index(g, std::max(0, cxGDB->currentIndex().column())),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        cxGDB->selectionModel()->setCurrentIndex(
+            FGrid->model()->index(g, std::max(0, cxGDB->currentIndex().column())),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         FGridSyncing = false;
     });
     connect(cxGDB, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -133,7 +102,8 @@ void TFmain::InitList() {
             ShowRecordInfo(q.valueAt(r, q.fieldIndex(QStringLiteral("ClientID"))).toString());
     });
 
-    connect(ListViewM->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListViewMSelectItem(); });
+    connect(ListViewM->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ListViewMSelectItem(); });
     connect(ListViewM, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         const TCRcord *r = GetListRecord(i.row());
         if (r && DM->QryViewClient.state() != db::Dataset::State::Edit &&
@@ -142,7 +112,8 @@ void TFmain::InitList() {
     });
     // The Delete key in the grid or the list runs the delete command when it is enabled.
     for (QWidget *w : {static_cast<QWidget *>(cxGDB), static_cast<QWidget *>(ListViewM)}) {
-        auto *del = new QShortcut(QKeySequence(Qt::Key_Delete), w, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        auto *del =
+            new QShortcut(QKeySequence(Qt::Key_Delete), w, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(del, &QShortcut::activated, this, [this] {
             if (BXItemTDel->isEnabled())
                 BtnDelClick();
@@ -156,7 +127,8 @@ void TFmain::InitList() {
     FSearchTimer = new QTimer(this);
     FSearchTimer->setSingleShot(true);
     FSearchTimer->setInterval(250);
-    connect(FSearchTimer, &QTimer::timeout, this, [this] { KeywordSearch(DM->QryViewClient, Edtkey->text()); });
+    connect(FSearchTimer, &QTimer::timeout, this,
+            [this] { KeywordSearch(DM->QryViewClient, Edtkey->text()); });
     connect(Edtkey, &QLineEdit::textEdited, this, [this] {
         if (FindAtOnce)
             FSearchTimer->start();
@@ -209,11 +181,14 @@ void TFmain::ClearListRecords() {
         FListModel->recordsChanged();
 }
 
-bool TFmain::ListViewShown() const { return !ListViewM->isHidden() && cxGDB->isHidden(); }
+bool TFmain::ListViewShown() const {
+    return !ListViewM->isHidden() && cxGDB->isHidden();
+}
 
 const TCRcord *TFmain::GetListRecord(int index) const {
-    return index >= 0 && index < static_cast<int>(FListRecords.size()) ? &FListRecords[static_cast<size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && index < static_cast<int>(FListRecords.size())
+               ? &FListRecords[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 // ======== the class-focus road ========
@@ -223,7 +198,8 @@ bool TFmain::ResolvePendingEdit() {
     const auto state = q.state();
     if (state != db::Dataset::State::Edit && state != db::Dataset::State::Insert)
         return true;
-    if (msgYesNo(QStringLiteral("当前处于插入或编辑状态下，尚未保存，您要保存吗？\r\n\r\n选择\"是\"则保存当前操作!"),
+    if (msgYesNo(QStringLiteral(
+                     "当前处于插入或编辑状态下，尚未保存，您要保存吗？\r\n\r\n选择\"是\"则保存当前操作!"),
                  QStringLiteral("系统提示")))
         return SaveRecord();
     if (state == db::Dataset::State::Insert) {
@@ -259,11 +235,13 @@ void TFmain::VSTreeSortFocusChanged(TCatalogItem *node) {
         ClassSQL = GetClassSQLEx(c, id, RightsLevel, system, ColumnList, &ClassCaptions);
         FGrid->model()->setSubClassCaptions(ClassCaptions);
         if (ListViewShown()) {
-            ShowClassContacts(ListViewM, GetClassSQLEx(c, id, RightsLevel, system, kListColumns) + OrderBySQL);
+            ShowClassContacts(ListViewM,
+                              GetClassSQLEx(c, id, RightsLevel, system, kListColumns) + OrderBySQL);
             count = static_cast<int>(FListRecords.size());
         } else {
             count = OpenGridQuery(ClassSQL + OrderBySQL, {},
-                                  GetClassSQLEx(c, id, RightsLevel, system, QStringLiteral("CI.rowid")) + OrderBySQL);
+                                  GetClassSQLEx(c, id, RightsLevel, system, QStringLiteral("CI.rowid")) +
+                                      OrderBySQL);
             SetGridIndicatorWidth(count);
         }
     } catch (const std::exception &e) {
@@ -309,7 +287,8 @@ void TFmain::ShowClassContacts(QListView *list, const QString &sql, const db::Pa
     RzSP2->setText(id + QStringLiteral(" 被选中!"));
 }
 
-int TFmain::FillListView(QListView *list, db::Connection &conn, const QString &sql, const db::Params &params) {
+int TFmain::FillListView(QListView *list, db::Connection &conn, const QString &sql,
+                         const db::Params &params) {
     FListLoading = true;
     FListRecords.clear();
     RzPS->setRange(0, 0);
@@ -334,7 +313,8 @@ int TFmain::FillListView(QListView *list, db::Connection &conn, const QString &s
             const QString n = name >= 0 ? st.text(name) : QString();
             if (n.isEmpty())
                 continue;
-            FListRecords.push_back({n, id >= 0 ? st.text(id) : QString(), SexIconIndex(sex >= 0 ? st.text(sex) : QString())});
+            FListRecords.push_back(
+                {n, id >= 0 ? st.text(id) : QString(), SexIconIndex(sex >= 0 ? st.text(sex) : QString())});
         }
     } catch (const std::exception &e) {
         RzSP2->setText(QString::fromUtf8(e.what()));
@@ -376,8 +356,8 @@ int TFmain::OpenGridQuery(const QString &sql, const db::Params &params, const QS
     if (count > 0) {
         const int g = FGrid->model()->gridRow(q.recNo());
         if (g >= 0)
-            cxGDB->selectionModel()->setCurrentIndex(FGrid->model()->index(g, 0),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            cxGDB->selectionModel()->setCurrentIndex(
+                FGrid->model()->index(g, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (q.hasField(QStringLiteral("ClientID")))
             FSelectedIDs << q.text(QStringLiteral("ClientID"));
     }
@@ -390,7 +370,8 @@ int TFmain::OpenGridQuery(const QString &sql, const db::Params &params, const QS
 // ======== pinyin tabs ========
 
 void TFmain::PCPYfilterChange(int index) {
-    FilterByInitial(index <= 0 ? QStringLiteral("All") : QString(QLatin1Char(static_cast<char>('A' + index - 1))));
+    FilterByInitial(index <= 0 ? QStringLiteral("All")
+                               : QString(QLatin1Char(static_cast<char>('A' + index - 1))));
 }
 
 void TFmain::FilterByInitial(const QString &letter) {
@@ -403,16 +384,18 @@ void TFmain::FilterByInitial(const QString &letter) {
     const QString where = all ? QString() : QStringLiteral(" WHERE (ClientSName like ?) ");
     try {
         if (ListViewShown()) {
-            ShowClassContacts(ListViewM,
-                              QStringLiteral("SELECT tbl.ClientID, tbl.ClientName, tbl.ClientSex FROM (%1) tbl").arg(ClassSQL) +
-                                  where + OrderBySQL,
-                              params);
+            ShowClassContacts(
+                ListViewM,
+                QStringLiteral("SELECT tbl.ClientID, tbl.ClientName, tbl.ClientSex FROM (%1) tbl")
+                        .arg(ClassSQL) +
+                    where + OrderBySQL,
+                params);
         } else {
             const QString keyed = GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem, kKeyColumns);
-            const int n = OpenGridQuery(all ? ClassSQL + OrderBySQL
-                                            : QStringLiteral("SELECT * FROM (%1) tbl").arg(ClassSQL) + where + OrderBySQL,
-                                        params,
-                                        QStringLiteral("SELECT tbl.qvrowid FROM (%1) tbl").arg(keyed) + where + OrderBySQL);
+            const int n = OpenGridQuery(
+                all ? ClassSQL + OrderBySQL
+                    : QStringLiteral("SELECT * FROM (%1) tbl").arg(ClassSQL) + where + OrderBySQL,
+                params, QStringLiteral("SELECT tbl.qvrowid FROM (%1) tbl").arg(keyed) + where + OrderBySQL);
             SetGridIndicatorWidth(n);
         }
     } catch (const std::exception &e) {
@@ -448,8 +431,9 @@ void TFmain::KeywordSearch(db::Dataset &query, const QString &text) {
         const SqlFilter f = KeywordSearchSQL(fields, text, ClassSQL, RightsLevel, inClass, OrderBySQL);
         const QString keyClass =
             inClass ? GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem, kKeyColumns) : QString();
-        const SqlFilter k = KeywordSearchSQL(fields, text, keyClass, RightsLevel, inClass, OrderBySQL,
-                                             inClass ? QStringLiteral("DERIVEDTBL.qvrowid") : QStringLiteral("rowid"));
+        const SqlFilter k =
+            KeywordSearchSQL(fields, text, keyClass, RightsLevel, inClass, OrderBySQL,
+                             inClass ? QStringLiteral("DERIVEDTBL.qvrowid") : QStringLiteral("rowid"));
         const int page = PageControlM->currentIndex();
         int count = 0;
         if (&query == &DM->QryViewClient) {
@@ -474,7 +458,7 @@ void TFmain::KeywordSearch(db::Dataset &query, const QString &text) {
 // ======== selection ========
 
 void TFmain::ListViewMSelectItem() {
-    if (FListLoading || FStopJob)
+    if (FListLoading)
         return;
     db::Dataset &q = DM->QryViewClient;
     const auto state = q.state();
@@ -527,10 +511,51 @@ void TFmain::cxGDBSelectionChanged() {
     }
     FMultiSelected = FSelectedIDs.size() > 1;
     if (FSelectedIDs.size() == 1)
-        RzSP2->setText(QStringLiteral("%1(%2) 被选中!")
-                           .arg(nameCol >= 0 ? q.valueAt(last, nameCol).toString() : QString(), FSelectedIDs.first()));
+        RzSP2->setText(
+            QStringLiteral("%1(%2) 被选中!")
+                .arg(nameCol >= 0 ? q.valueAt(last, nameCol).toString() : QString(), FSelectedIDs.first()));
     else if (FSelectedIDs.size() > 1)
         RzSP2->setText(QStringLiteral("当前操作已选择了 %1 条记录").arg(FSelectedIDs.size()));
+}
+
+// A new grid row got the focus: leaving an edited record asks first (and an edited record without a
+// name may not be left); then the contact query moves to the row.
+void TFmain::cxGDBCanFocusRecord(const QModelIndex &current) {
+    if (FGridLoading || FGridSyncing || !current.isValid())
+        return;
+    db::Dataset &q = DM->QryViewClient;
+    int row = FGrid->model()->datasetRow(current.row());
+    if (row < 0 || row == q.recNo())
+        return;
+    const auto state = q.state();
+    if (state == db::Dataset::State::Edit || state == db::Dataset::State::Insert) {
+        auto back = [this] { // the focus goes back to the edited record
+            FGridSyncing = true;
+            const int g = FGrid->model()->gridRow(DM->QryViewClient.recNo());
+            cxGDB->selectionModel()->setCurrentIndex(
+                FGrid->model()->index(g, std::max(0, cxGDB->currentIndex().column())),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            FGridSyncing = false;
+        };
+        if (q.text(QStringLiteral("ClientName")).trimmed().isEmpty()) {
+            SetDlgAutoClose(DlgAutoCloseTime, true);
+            msgBox(QStringLiteral("添加或者编辑时，\"%1\"不能为空！")
+                       .arg(FNameCaption.isEmpty() ? QStringLiteral("姓名") : FNameCaption),
+                   QStringLiteral("提示"), MsgIcon::Information);
+            QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
+            return;
+        }
+        const int inserted = state == db::Dataset::State::Insert ? q.recNo() : -1;
+        const int before = q.recordCount();
+        if (!ResolvePendingEdit()) {
+            QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
+            return;
+        }
+        if (q.recordCount() < before && inserted >= 0 && inserted < row)
+            --row; // the cancelled new row before the target has gone
+    }
+    if (row >= 0 && row < q.recordCount() && row != q.recNo())
+        q.moveTo(row);
 }
 
 void TFmain::SelectAllRecords(bool select) {
@@ -577,12 +602,13 @@ void TFmain::ReloadContacts() {
         FGrid->model()->setSubClassCaptions(ClassCaptions);
         if (ListViewShown()) {
             ShowClassContacts(ListViewM,
-                              GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem, kListColumns) + OrderBySQL);
+                              GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem, kListColumns) +
+                                  OrderBySQL);
         } else {
-            SetGridIndicatorWidth(OpenGridQuery(ClassSQL + OrderBySQL, {},
-                                                GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem,
-                                                              QStringLiteral("CI.rowid")) +
-                                                    OrderBySQL));
+            SetGridIndicatorWidth(OpenGridQuery(
+                ClassSQL + OrderBySQL, {},
+                GetClassSQLEx(c, FCurClassID, RightsLevel, FCurClassIsSystem, QStringLiteral("CI.rowid")) +
+                    OrderBySQL));
         }
     } catch (const std::exception &e) {
         RzSP2->setText(QString::fromUtf8(e.what()));
@@ -594,16 +620,17 @@ void TFmain::RefreshAllContacts() {
         return;
     const QString range = QString::number(RightsLevel);
     if (ListViewShown()) {
-        ShowClassContacts(ListViewM, QStringLiteral(" SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI "
-                                                    " WHERE (CI.RangeEdit < %1) ")
-                                             .arg(range) +
-                                         OrderBySQL);
+        ShowClassContacts(
+            ListViewM,
+            QStringLiteral(" SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI "
+                           " WHERE (CI.RangeEdit < %1) ")
+                    .arg(range) +
+                OrderBySQL);
         return;
     }
-    SetGridIndicatorWidth(OpenGridQuery(QStringLiteral("SELECT * FROM CLIENTINFO WHERE (RangeEdit < %1) ").arg(range) + OrderBySQL,
-                                        {},
-                                        QStringLiteral("SELECT rowid FROM CLIENTINFO WHERE (RangeEdit < %1) ").arg(range) +
-                                            OrderBySQL));
+    SetGridIndicatorWidth(OpenGridQuery(
+        QStringLiteral("SELECT * FROM CLIENTINFO WHERE (RangeEdit < %1) ").arg(range) + OrderBySQL, {},
+        QStringLiteral("SELECT rowid FROM CLIENTINFO WHERE (RangeEdit < %1) ").arg(range) + OrderBySQL));
 }
 
 // ======== colours, nameless contacts, export ========
@@ -631,8 +658,9 @@ void TFmain::DeleteEmptyNameRecords() {
     QStringList ids;
     int done = 0;
     try {
-        for (const auto &r : c.rows(QStringLiteral("SELECT CLIENTINFO.ClientID FROM CLIENTINFO WHERE ((ClientName Is NULL) "
-                                                   "OR (ClientName = ''))")))
+        for (const auto &r :
+             c.rows(QStringLiteral("SELECT CLIENTINFO.ClientID FROM CLIENTINFO WHERE ((ClientName Is NULL) "
+                                   "OR (ClientName = ''))")))
             ids << r[0].toString();
         db::Transaction tx(c);
         RzPS->setRange(0, static_cast<int>(ids.size()));
@@ -659,13 +687,14 @@ void TFmain::DeleteEmptyNameRecords() {
 
 void TFmain::ExportGrid() {
     QString selected;
-    QString path = SaveFileNameHook(this, QStringLiteral("表格内容导出到Excel"), GridExportFilter(), &selected);
+    QString path =
+        SaveFileNameHook(this, QStringLiteral("表格内容导出到Excel"), GridExportFilter(), &selected);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {
-        const QString ext = selected.contains(QLatin1String("html")) ? QStringLiteral(".html")
+        const QString ext = selected.contains(QLatin1String("html"))  ? QStringLiteral(".html")
                             : selected.contains(QLatin1String("txt")) ? QStringLiteral(".txt")
-                                                                       : QStringLiteral(".xlsx");
+                                                                      : QStringLiteral(".xlsx");
         path += ext;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -62,7 +62,8 @@ void TFmain::actRangeExecute() {
         return;
     }
     db::Dataset &q = DM->QryViewClient;
-    if (!PageControlM->isEnabled() || !FEditMode || !q.isActive() || q.recNo() < 0 || !q.hasField(QStringLiteral("RangeEdit")))
+    if (!PageControlM->isEnabled() || !FEditMode || !q.isActive() || q.recNo() < 0 ||
+        !q.hasField(QStringLiteral("RangeEdit")))
         return;
     int range = q.value(QStringLiteral("RangeEdit")).toInt();
     if (!TfRange::Edit(range, this))

@@ -1,5 +1,7 @@
 #include "Uqvbook.h"
 
+#include "USingleInstance.h"
+
 #include "ModalHook.h"
 #include "Msg.h"
 #include "QtMsg.h"
@@ -51,8 +53,12 @@ bool StartQvbook(const QString &programFile) {
         IsMinToTaskbar =
             ReadSetting(ini, QStringLiteral("Others"), QStringLiteral("IsMinToTaskbar")).toBool();
         StartMinimized = IsMinToTaskbar;
+        IsRunOne = ReadSetting(ini, QStringLiteral("Others"), QStringLiteral("IsRunOne")).toBool();
     }
     LoginOwed = false;
+    // A second copy wakes the running one and ends before the splash, the database and the login.
+    if (IsRunOne && !StartSingleInstance())
+        return false;
 
     // 3. one of three roads
     DM = new TDM;
@@ -130,6 +136,7 @@ void FinishQvbook() {
     delete Fmain;
     Fmain = nullptr;
     freeDataModule();
+    FinishSingleInstance();
 }
 
 int RunQvbook(int argc, char **argv) {

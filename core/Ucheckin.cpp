@@ -52,7 +52,9 @@ bool isDiskName(const QString &name) {
     return true;
 }
 
-QString textOf(const QString &path) { return QString::fromUtf8(readSmallFile(path)).trimmed(); }
+QString textOf(const QString &path) {
+    return QString::fromUtf8(readSmallFile(path)).trimmed();
+}
 
 // The unit serial number page of a SCSI/ATA disk: a 4-byte header, then the serial in ASCII.
 QString vpdSerial(const QString &path) {

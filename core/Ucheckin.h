@@ -27,8 +27,9 @@ CheckInSystem ReadCheckInSystem(const QString &root = QStringLiteral("/"));
 // "64-bit" or "32-bit" for a uname machine name ("x86_64", "aarch64", "i686", "armv7l"...).
 QString OSArchitectureOf(const QString &machine);
 
-// The POST body "&sname=qvbook&svar=5607&sadr=1&snum=N&sysver=...&sysosar=..&sysmem=...&sysdisk=serial_model".
-// Values are percent-encoded UTF-8, so that a "&" or "=" in a disk model cannot start a field of its own.
+// The POST body
+// "&sname=qvbook&svar=5607&sadr=1&snum=N&sysver=...&sysosar=..&sysmem=...&sysdisk=serial_model". Values are
+// percent-encoded UTF-8, so that a "&" or "=" in a disk model cannot start a field of its own.
 QByteArray CheckInRequest(int clientCount, const CheckInSystem &sys);
 
 // The reply record; everything starts false or empty.

@@ -16,9 +16,10 @@ const QString kOk = QStringLiteral("执行成功！");
 
 // The column list is spliced into the class SQL: only names (with an alias), dots, stars and commas pass.
 const QString &checkColumnList(const QString &list) {
-    static const QRegularExpression plain(QStringLiteral(
-        "^\\s*([A-Za-z_*][A-Za-z0-9_.*]*(\\s+AS\\s+[A-Za-z_][A-Za-z0-9_]*)?)(\\s*,\\s*[A-Za-z_*][A-Za-z0-9_.*]*(\\s+AS\\s+"
-        "[A-Za-z_][A-Za-z0-9_]*)?)*\\s*$"),
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*([A-Za-z_*][A-Za-z0-9_.*]*(\\s+AS\\s+[A-Za-z_][A-Za-z0-9_]*)?)(\\s*,\\s*[A-Za-z_"
+                       "*][A-Za-z0-9_.*]*(\\s+AS\\s+"
+                       "[A-Za-z_][A-Za-z0-9_]*)?)*\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     if (!plain.match(list).hasMatch())
         throw db::Error(QStringLiteral("not a column list: ") + list);
@@ -44,7 +45,9 @@ bool classExists(db::Connection &conn, int id) {
     return conn.scalar(QStringLiteral("SELECT count(*) FROM CLASS WHERE ID = ?"), {id}).toInt() > 0;
 }
 
-QString noSuchClass(int id) { return QStringLiteral("分组不存在 (ID %1)").arg(id); }
+QString noSuchClass(int id) {
+    return QStringLiteral("分组不存在 (ID %1)").arg(id);
+}
 
 bool addClass(db::Connection &conn, int parentID, const QString &caption, int &newID, QString &message) {
     const QString text = caption.trimmed();
@@ -59,10 +62,13 @@ bool addClass(db::Connection &conn, int parentID, const QString &caption, int &n
         }
         const int id = NextClassID(conn);
         const int sort =
-            conn.scalar(QStringLiteral("SELECT IFNULL(MAX(ClassSort), 0) + 1 FROM CLASS WHERE PID = ?"), {parentID}).toInt();
-        conn.exec(QStringLiteral("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer, ImageIndex, RCount) "
-                                 "VALUES (?, ?, ?, ?, 0, 0, 0)"),
-                  {id, parentID, text, sort});
+            conn.scalar(QStringLiteral("SELECT IFNULL(MAX(ClassSort), 0) + 1 FROM CLASS WHERE PID = ?"),
+                        {parentID})
+                .toInt();
+        conn.exec(
+            QStringLiteral("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer, ImageIndex, RCount) "
+                           "VALUES (?, ?, ?, ?, 0, 0, 0)"),
+            {id, parentID, text, sort});
         newID = id;
         return true;
     });
@@ -83,13 +89,15 @@ rCatalogData RootCatalogData() {
 
 std::vector<ClassRow> ReadClassChildren(db::Connection &conn, int pid, int rangeLimit) {
     std::lock_guard guard(conn.lock());
-    db::Statement st(conn, QStringLiteral("SELECT ID, PID, Caption, ClassSort, RangeRefer, RCount FROM CLASS "
-                                          "WHERE ((PID = ?) and (RangeRefer < ?)) Order by ClassSort ASC, ID ASC"));
+    db::Statement st(conn,
+                     QStringLiteral("SELECT ID, PID, Caption, ClassSort, RangeRefer, RCount FROM CLASS "
+                                    "WHERE ((PID = ?) and (RangeRefer < ?)) Order by ClassSort ASC, ID ASC"));
     st.bindAll({pid, rangeLimit});
     std::vector<ClassRow> out;
     while (st.step())
         out.push_back({static_cast<int>(st.integer(0)), static_cast<int>(st.integer(1)), st.text(2),
-                       static_cast<int>(st.integer(3)), static_cast<int>(st.integer(4)), static_cast<int>(st.integer(5))});
+                       static_cast<int>(st.integer(3)), static_cast<int>(st.integer(4)),
+                       static_cast<int>(st.integer(5))});
     return out;
 }
 
@@ -106,13 +114,15 @@ rCatalogData CatalogDataOf(const ClassRow &row, bool showCounts) {
     return d;
 }
 
-std::vector<int> ClassWithDescendants(db::Connection &conn, int classID, int rightsLevel, QStringList *captions) {
+std::vector<int> ClassWithDescendants(db::Connection &conn, int classID, int rightsLevel,
+                                      QStringList *captions) {
     struct Child {
         int id;
         QString caption;
     };
     QHash<int, std::vector<Child>> children;
-    for (const auto &r : conn.rows(QStringLiteral("SELECT ID, PID, Caption, RangeRefer FROM CLASS ORDER BY ClassSort, ID"))) {
+    for (const auto &r :
+         conn.rows(QStringLiteral("SELECT ID, PID, Caption, RangeRefer FROM CLASS ORDER BY ClassSort, ID"))) {
         if (r[3].toInt() >= rightsLevel)
             continue;
         children[r[1].toInt()].push_back({r[0].toInt(), r[2].toString()});
@@ -142,15 +152,16 @@ std::vector<int> ClassWithDescendants(db::Connection &conn, int classID, int rig
     return ids;
 }
 
-QString GetClassSQLEx(db::Connection &conn, int classID, int rightsLevel, bool isSystem, const QString &columnList,
-                      QStringList *descendantCaptions) {
+QString GetClassSQLEx(db::Connection &conn, int classID, int rightsLevel, bool isSystem,
+                      const QString &columnList, QStringList *descendantCaptions) {
     const QString cols = checkColumnList(columnList);
     const QString range = QStringLiteral("(CI.RangeEdit < %1)").arg(rightsLevel);
     if (isSystem || classID == kRootClassID || classID == kUnclassifiedClassID) {
         if (descendantCaptions)
             descendantCaptions->clear();
         if (classID == kUnclassifiedClassID)
-            return QStringLiteral("SELECT %1 FROM CLIENTINFO AS CI WHERE %2 AND (NOT EXISTS (SELECT 1 FROM CLASSRECORD AS CR "
+            return QStringLiteral("SELECT %1 FROM CLIENTINFO AS CI WHERE %2 AND (NOT EXISTS (SELECT 1 FROM "
+                                  "CLASSRECORD AS CR "
                                   "WHERE CR.CID = CI.ClientID))")
                 .arg(cols, range);
         return QStringLiteral("SELECT %1 FROM CLIENTINFO AS CI WHERE %2").arg(cols, range);
@@ -158,8 +169,9 @@ QString GetClassSQLEx(db::Connection &conn, int classID, int rightsLevel, bool i
     QStringList idTexts;
     for (int id : ClassWithDescendants(conn, classID, rightsLevel, descendantCaptions))
         idTexts << QString::number(id);
-    return QStringLiteral("SELECT %1 FROM CLIENTINFO AS CI WHERE %2 AND (CI.ClientID IN (SELECT CR.CID FROM CLASSRECORD "
-                          "AS CR WHERE CR.CLASSID IN (%3)))")
+    return QStringLiteral(
+               "SELECT %1 FROM CLIENTINFO AS CI WHERE %2 AND (CI.ClientID IN (SELECT CR.CID FROM CLASSRECORD "
+               "AS CR WHERE CR.CLASSID IN (%3)))")
         .arg(cols, range, idTexts.join(QLatin1Char(',')));
 }
 
@@ -171,7 +183,8 @@ int NextClassID(db::Connection &conn) {
     return id;
 }
 
-bool AddClassSibling(db::Connection &conn, int siblingID, const QString &caption, int &newID, QString &message) {
+bool AddClassSibling(db::Connection &conn, int siblingID, const QString &caption, int &newID,
+                     QString &message) {
     QVariant pid;
     try {
         pid = conn.scalar(QStringLiteral("SELECT PID FROM CLASS WHERE ID = ?"), {siblingID});
@@ -214,9 +227,10 @@ bool RenameClass(db::Connection &conn, int id, const QString &newCaption, QStrin
         }
         const QString oldCaption = old.toString();
         conn.exec(QStringLiteral("UPDATE CLASS SET Caption = ? WHERE ID = ?"), {caption, id});
-        const auto members = conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClassView FROM CLIENTINFO AS CI WHERE "
-                                                      "CI.ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID = ?)"),
-                                       {id});
+        const auto members =
+            conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClassView FROM CLIENTINFO AS CI WHERE "
+                                     "CI.ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID = ?)"),
+                      {id});
         db::Statement upd(conn, QStringLiteral("UPDATE CLIENTINFO SET ClassView = ? WHERE ClientID = ?"));
         const int total = static_cast<int>(members.size());
         for (int i = 0; i < total; ++i) {
@@ -260,9 +274,10 @@ bool DeleteClassNode(db::Connection &conn, int id, QString &message) {
             return false;
         }
         const QString text = caption.toString();
-        const auto members = conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClassView FROM CLIENTINFO AS CI WHERE "
-                                                      "CI.ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID = ?)"),
-                                       {id});
+        const auto members =
+            conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClassView FROM CLIENTINFO AS CI WHERE "
+                                     "CI.ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID = ?)"),
+                      {id});
         db::Statement upd(conn, QStringLiteral("UPDATE CLIENTINFO SET ClassView = ? WHERE ClientID = ?"));
         for (const auto &m : members) {
             QStringList items = m[1].toString().split(QLatin1Char('/'));
@@ -284,7 +299,8 @@ bool DeleteClassNode(db::Connection &conn, int id, QString &message) {
     });
 }
 
-bool MoveClassNode(db::Connection &conn, int id, int direction, int rightsLevel, QString &message, int *otherID) {
+bool MoveClassNode(db::Connection &conn, int id, int direction, int rightsLevel, QString &message,
+                   int *otherID) {
     if (direction != 1 && direction != 3) {
         message = QStringLiteral("移动方向无效");
         return false;
@@ -295,9 +311,10 @@ bool MoveClassNode(db::Connection &conn, int id, int direction, int rightsLevel,
             message = noSuchClass(id);
             return false;
         }
-        const auto sibs = conn.rows(QStringLiteral("SELECT ID, RangeRefer, ClassSort FROM CLASS WHERE PID = ? "
-                                                   "ORDER BY ClassSort ASC, ID ASC"),
-                                    {pid});
+        const auto sibs =
+            conn.rows(QStringLiteral("SELECT ID, RangeRefer, ClassSort FROM CLASS WHERE PID = ? "
+                                     "ORDER BY ClassSort ASC, ID ASC"),
+                      {pid});
         std::vector<int> order;
         int at = -1;
         for (const auto &r : sibs) {
@@ -375,8 +392,9 @@ bool SetClassRange(db::Connection &conn, int id, int range, QString &message) {
 
 bool SetClassMembersRange(db::Connection &conn, int id, int range, QString &message) {
     return runEdit(conn, message, [&] {
-        conn.exec(QStringLiteral("UPDATE CLIENTINFO SET RangeEdit = ? WHERE ClientID IN (SELECT CID FROM CLASSRECORD "
-                                 "WHERE CLASSID = ?)"),
+        conn.exec(QStringLiteral(
+                      "UPDATE CLIENTINFO SET RangeEdit = ? WHERE ClientID IN (SELECT CID FROM CLASSRECORD "
+                      "WHERE CLASSID = ?)"),
                   {range, id});
         return true;
     });
@@ -386,18 +404,20 @@ bool UpdateClassCount(db::Connection &conn, int id, int count) {
     return ExecuteSQL(conn, QStringLiteral("UPDATE CLASS SET RCount = ? WHERE (ID = ?)"), {count, id});
 }
 
-bool AddRecordsToClass(db::Connection &conn, const QStringList &ids, int classID, bool replace, const QString &caption,
-                       QString &message, const ClassProgress &progress) {
+bool AddRecordsToClass(db::Connection &conn, const QStringList &ids, int classID, bool replace,
+                       const QString &caption, QString &message, const ClassProgress &progress) {
     return runEdit(conn, message, [&] {
         if (!classExists(conn, classID)) {
             message = noSuchClass(classID);
             return false;
         }
         db::Statement view(conn, QStringLiteral("SELECT ClassView FROM CLIENTINFO WHERE ClientID = ?"));
-        db::Statement inClass(conn, QStringLiteral("SELECT count(*) FROM CLASSRECORD WHERE CLASSID = ? AND CID = ?"));
+        db::Statement inClass(
+            conn, QStringLiteral("SELECT count(*) FROM CLASSRECORD WHERE CLASSID = ? AND CID = ?"));
         db::Statement dropAll(conn, QStringLiteral("DELETE FROM CLASSRECORD WHERE (CLASSRECORD.CID = ?)"));
         db::Statement ins(conn, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"));
-        db::Statement setView(conn, QStringLiteral("UPDATE CLIENTINFO SET ClassView = ? WHERE (ClientID = ?)"));
+        db::Statement setView(conn,
+                              QStringLiteral("UPDATE CLIENTINFO SET ClassView = ? WHERE (ClientID = ?)"));
         const int total = static_cast<int>(ids.size());
         for (int i = 0; i < total; ++i) {
             const QString &id = ids[i];
@@ -418,7 +438,7 @@ bool AddRecordsToClass(db::Connection &conn, const QStringList &ids, int classID
                     inClass.step();
                     link = inClass.integer(0) == 0;
                     inClass.reset();
-                    result = !link ? current
+                    result = !link                         ? current
                              : current.trimmed().isEmpty() ? caption
                                                            : current + QLatin1Char('/') + caption;
                 }

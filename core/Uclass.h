@@ -17,15 +17,15 @@ namespace qv {
 
 // The data of one class-tree node.
 struct rCatalogData {
-    int ID = 0;             // CLASS.ID; 0 for the root
-    QString Reserved;       // not used
-    QString Caption;        // CLASS.Caption; "所有记录" for the root
-    int Kind = 0;           // 0 root, 1 class; also the node's image index
-    int RangeRefer = 0;     // CLASS.RangeRefer (0 for the root)
-    int RCount = 0;         // record count shown behind the caption; 0 = none shown
-    bool IsClass = false;   // a class (not the root)
-    bool IsSystem = false;  // a system node (the root)
-    int SystemKind = 0;     // 1 the root, 0 a class; 3 is refused by delete as well
+    int ID = 0;            // CLASS.ID; 0 for the root
+    QString Reserved;      // not used
+    QString Caption;       // CLASS.Caption; "所有记录" for the root
+    int Kind = 0;          // 0 root, 1 class; also the node's image index
+    int RangeRefer = 0;    // CLASS.RangeRefer (0 for the root)
+    int RCount = 0;        // record count shown behind the caption; 0 = none shown
+    bool IsClass = false;  // a class (not the root)
+    bool IsSystem = false; // a system node (the root)
+    int SystemKind = 0;    // 1 the root, 0 a class; 3 is refused by delete as well
 };
 
 constexpr int kRootClassID = 0;
@@ -61,7 +61,8 @@ rCatalogData CatalogDataOf(const ClassRow &row, bool showCounts);
 // The text holds no placeholders (only numbers of the program), so other windows can wrap it.
 // Raises db::Error when CLASS cannot be read.
 QString GetClassSQLEx(db::Connection &conn, int classID, int rightsLevel, bool isSystem,
-                      const QString &columnList = QStringLiteral("CI.*"), QStringList *descendantCaptions = nullptr);
+                      const QString &columnList = QStringLiteral("CI.*"),
+                      QStringList *descendantCaptions = nullptr);
 
 // The class and its descendants (visible below rightsLevel), breadth first, the class itself first; at
 // most 1 + kMaxClassDescendants IDs.
@@ -72,7 +73,8 @@ std::vector<int> ClassWithDescendants(db::Connection &conn, int classID, int rig
 int NextClassID(db::Connection &conn);
 
 // A new class beside `siblingID` (same parent), last among its siblings. newID gets its ID.
-bool AddClassSibling(db::Connection &conn, int siblingID, const QString &caption, int &newID, QString &message);
+bool AddClassSibling(db::Connection &conn, int siblingID, const QString &caption, int &newID,
+                     QString &message);
 // A new class under `parentID` (0: a top-level class), last among its siblings.
 bool AddClassChild(db::Connection &conn, int parentID, const QString &caption, int &newID, QString &message);
 

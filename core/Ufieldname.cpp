@@ -9,13 +9,72 @@
 namespace qv {
 
 const char *const ClientFields[66] = {
-    "ClientName", "ClientSName", "ClassView", "ClientGrade", "ClientSex", "MobileTel", "MobileTel2", "MoveTel",
-    "Email", "Email2", "MSN", "QQ", "ICQ", "COName", "CODepartment", "COHeadship", "COTel", "COFax",
-    "COProvince", "COCity", "COAddress", "COPost", "Item1", "Item2", "COWeb", "COKind", "COIndustry",
-    "COOperation", "COBankNumber", "COBankName", "COTaxNumber", "Item3", "Item9", "NetName", "Like", "",
-    "Item10", "Item8", "Birthday", "ComDay", "ComEvent", "HomeTel", "HomeFax", "HomeAddress", "HomePost",
-    "Item4", "Item5", "HomeWeb", "", "", "", "Item6", "", "Gov", "School", "Specialty", "Knowledge", "Duty",
-    "ClientSource", "IDClass", "IDNumber", "CORemark", "Remark", "PhotoPath", "InputDate", "Item7",
+    "ClientName",
+    "ClientSName",
+    "ClassView",
+    "ClientGrade",
+    "ClientSex",
+    "MobileTel",
+    "MobileTel2",
+    "MoveTel",
+    "Email",
+    "Email2",
+    "MSN",
+    "QQ",
+    "ICQ",
+    "COName",
+    "CODepartment",
+    "COHeadship",
+    "COTel",
+    "COFax",
+    "COProvince",
+    "COCity",
+    "COAddress",
+    "COPost",
+    "Item1",
+    "Item2",
+    "COWeb",
+    "COKind",
+    "COIndustry",
+    "COOperation",
+    "COBankNumber",
+    "COBankName",
+    "COTaxNumber",
+    "Item3",
+    "Item9",
+    "NetName",
+    "Like",
+    "",
+    "Item10",
+    "Item8",
+    "Birthday",
+    "ComDay",
+    "ComEvent",
+    "HomeTel",
+    "HomeFax",
+    "HomeAddress",
+    "HomePost",
+    "Item4",
+    "Item5",
+    "HomeWeb",
+    "",
+    "",
+    "",
+    "Item6",
+    "",
+    "Gov",
+    "School",
+    "Specialty",
+    "Knowledge",
+    "Duty",
+    "ClientSource",
+    "IDClass",
+    "IDNumber",
+    "CORemark",
+    "Remark",
+    "PhotoPath",
+    "InputDate",
+    "Item7",
 };
 
 namespace {
@@ -100,8 +159,9 @@ QString BuildOrderBy(const QString &sortSpec) {
 
 GridColumnsDesc ReadGridColumns(db::Connection &conn) {
     GridColumnsDesc out;
-    const auto rows = conn.rows(QStringLiteral(" SELECT CN.OldFieldName,CN.DisplayName,CN.DisplayWidth  FROM CFIELDNAME "
-                                               "AS CN WHERE (CN.IsDisplay = 1) ORDER BY CN.DisplaySort ASC "));
+    const auto rows =
+        conn.rows(QStringLiteral(" SELECT CN.OldFieldName,CN.DisplayName,CN.DisplayWidth  FROM CFIELDNAME "
+                                 "AS CN WHERE (CN.IsDisplay = 1) ORDER BY CN.DisplaySort ASC "));
     QSet<QString> seen;
     for (const auto &r : rows) {
         GridColumnDesc c;
@@ -127,7 +187,8 @@ GridColumnsDesc ReadGridColumns(db::Connection &conn) {
         if (index >= 0)
             return;
         index = static_cast<int>(out.columns.size());
-        out.columns.push_back({QString::fromLatin1(name), QString::fromLatin1(field), caption, 80, false, false});
+        out.columns.push_back(
+            {QString::fromLatin1(name), QString::fromLatin1(field), caption, 80, false, false});
     };
     addHidden(out.classViewIndex, "cxGDBClassView1", "ClassView", QStringLiteral("分组编号"));
     addHidden(out.textColorIndex, "cxGDBTextColor", "TextColor", QStringLiteral("颜色标志"));
@@ -136,12 +197,13 @@ GridColumnsDesc ReadGridColumns(db::Connection &conn) {
 }
 
 bool SaveColumnWidths(db::Connection &conn, const QString &, const ColumnValues &widths) {
-    return saveColumnValues(conn, QStringLiteral("UPDATE CFIELDNAME SET DisplayWidth= ? WHERE (OldFieldName = ?)"), widths);
+    return saveColumnValues(
+        conn, QStringLiteral("UPDATE CFIELDNAME SET DisplayWidth= ? WHERE (OldFieldName = ?)"), widths);
 }
 
 bool SaveColumnOrder(db::Connection &conn, const QString &, const ColumnValues &positions) {
-    return saveColumnValues(conn, QStringLiteral("UPDATE CFIELDNAME SET DisplaySort = ? WHERE (OldFieldName = ?)"),
-                            positions);
+    return saveColumnValues(
+        conn, QStringLiteral("UPDATE CFIELDNAME SET DisplaySort = ? WHERE (OldFieldName = ?)"), positions);
 }
 
 // ---- grid texts ----

@@ -27,8 +27,8 @@ QString BuildOrderBy(const QString &sortSpec);
 
 // One column of the contact grid.
 struct GridColumnDesc {
-    QString name;    // "cxGDB" + field
-    QString field;   // column of the contact query
+    QString name;  // "cxGDB" + field
+    QString field; // column of the contact query
     QString caption;
     int width = 80;
     bool visible = true;

@@ -11,10 +11,12 @@ QStringList SearchFields(db::Connection &conn) {
         columns.insert(c.toLower());
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QStringList out;
-    for (const auto &r : conn.rows(QStringLiteral("SELECT CN.OldFieldName FROM CFIELDNAME AS CN WHERE (CN.IsSeach = 1) "
-                                                  "ORDER BY CN.SeachSort"))) {
+    for (const auto &r :
+         conn.rows(QStringLiteral("SELECT CN.OldFieldName FROM CFIELDNAME AS CN WHERE (CN.IsSeach = 1) "
+                                  "ORDER BY CN.SeachSort"))) {
         const QString f = r[0].toString().trimmed();
-        if (plain.match(f).hasMatch() && columns.contains(f.toLower()) && !out.contains(f, Qt::CaseInsensitive))
+        if (plain.match(f).hasMatch() && columns.contains(f.toLower()) &&
+            !out.contains(f, Qt::CaseInsensitive))
             out << f;
     }
     return out;
@@ -53,8 +55,8 @@ SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words
     return f;
 }
 
-SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL, int rightsLevel,
-                           bool inClass, const QString &orderBy, const QString &select) {
+SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL,
+                           int rightsLevel, bool inClass, const QString &orderBy, const QString &select) {
     SqlFilter f = BuildKeywordFilter(fields, SplitKeywords(text));
     if (f.isEmpty())
         return f;

@@ -28,7 +28,8 @@ SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words
 // class SQL is not empty, else over CLIENTINFO; always limited to RangeEdit below rightsLevel; the
 // orderBy suffix appended. `select` is the select list (a program constant; "*" for the contact query).
 // Empty when the filter is empty.
-SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL, int rightsLevel,
-                           bool inClass, const QString &orderBy = {}, const QString &select = QStringLiteral("*"));
+SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL,
+                           int rightsLevel, bool inClass, const QString &orderBy = {},
+                           const QString &select = QStringLiteral("*"));
 
 } // namespace qv

@@ -3,8 +3,8 @@
 // until its rows are painted. In the same run, the same rows read by a bare SQLite loop (every column
 // of every row, as a plain open must) and the bare key query the window's rows-on-demand open rests on.
 #include "ContactGen.h"
-#include "Msg.h"
 #include "ModalHook.h"
+#include "Msg.h"
 #include "UClassTree.h"
 #include "Udm.h"
 #include "Umain.h"
@@ -111,9 +111,10 @@ void BM_FocusAllRecords(benchmark::State &state) {
         paint += static_cast<double>(t.nsecsElapsed() - opened) / 1e6;
         rows = qv::DM->QryViewClient.recordCount();
         bare += bareMs(qv::ClassSQL + qv::OrderBySQL, {});
-        keys += bareMs(qv::GetClassSQLEx(qv::DM->ADOCM, 0, qv::RightsLevel, true, QStringLiteral("CI.rowid")) +
-                           qv::OrderBySQL,
-                       {});
+        keys +=
+            bareMs(qv::GetClassSQLEx(qv::DM->ADOCM, 0, qv::RightsLevel, true, QStringLiteral("CI.rowid")) +
+                       qv::OrderBySQL,
+                   {});
     }
     report(state, window, bare, keys, rows);
     state.counters["paint_ms"] = paint / static_cast<double>(state.iterations());
@@ -124,10 +125,10 @@ void BM_KeywordSearchTwoWords(benchmark::State &state) {
     startWindow(static_cast<int>(state.range(0)));
     qv::db::Connection &c = qv::DM->ADOCM;
     const QStringList fields = qv::SearchFields(c);
-    const qv::SqlFilter all = qv::KeywordSearchSQL(fields, QString::fromUtf8(kSearch), {}, qv::RightsLevel, false,
-                                                   qv::OrderBySQL);
-    const qv::SqlFilter keys = qv::KeywordSearchSQL(fields, QString::fromUtf8(kSearch), {}, qv::RightsLevel, false,
-                                                    qv::OrderBySQL, QStringLiteral("rowid"));
+    const qv::SqlFilter all =
+        qv::KeywordSearchSQL(fields, QString::fromUtf8(kSearch), {}, qv::RightsLevel, false, qv::OrderBySQL);
+    const qv::SqlFilter keys = qv::KeywordSearchSQL(fields, QString::fromUtf8(kSearch), {}, qv::RightsLevel,
+                                                    false, qv::OrderBySQL, QStringLiteral("rowid"));
     double window = 0, bare = 0, key = 0;
     int rows = 0;
     for (auto _ : state) {

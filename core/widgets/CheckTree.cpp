@@ -69,6 +69,7 @@ void ThvCheckTreeView::LoadClasses(db::Connection &conn, int rightsLevel, const 
     };
     add(0, root);
     expandAll();
+    setCurrentItem(nullptr);
 }
 
 int ThvCheckTreeView::classIDOf(const QTreeWidgetItem *item) {

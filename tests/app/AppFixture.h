@@ -7,6 +7,8 @@
 #include "PasswordHash.h"
 #include "ProgramDir.h"
 #include "Shell.h"
+#include "UCheckIn.h"
+#include "USingleInstance.h"
 #include "ShowMsg.h"
 #include "USplash.h"
 #include "Udm.h"
@@ -31,6 +33,8 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
+        qv::CheckInAddress.clear();
+        qv::SingleInstanceScope = dir.folder();
         qv::ReadOnlyMediaProbe = [this](const QString &) { return readOnly; };
         qv::setModalTestMode(true);
         qv::clearModalHandlers();

@@ -20,13 +20,14 @@ protected:
         c.open(dir.databasePath(), qv::DatabasePassword(dir.folder()));
         fn(c);
     }
-    static void addClass(qv::db::Connection &c, int id, int pid, const QString &caption, int sort = 0, int range = 0,
-                         int count = 0) {
+    static void addClass(qv::db::Connection &c, int id, int pid, const QString &caption, int sort = 0,
+                         int range = 0, int count = 0) {
         c.exec("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer, RCount) VALUES (?,?,?,?,?,?)",
                {id, pid, caption, sort, range, count});
     }
     static void addContact(qv::db::Connection &c, const QString &id, const QVariant &name, int classID = 0,
-                           const QString &classView = {}, const QVariant &sname = {}, const QVariant &sex = {}) {
+                           const QString &classView = {}, const QVariant &sname = {},
+                           const QVariant &sex = {}) {
         c.exec("INSERT INTO CLIENTINFO (ClientID, ClientName, ClientSName, ClientSex, ClassView, RangeEdit) "
                "VALUES (?,?,?,?,?,0)",
                {id, name, sname, sex, classView.isEmpty() ? QVariant() : QVariant(classView)});
@@ -42,7 +43,8 @@ protected:
         qv::takeMsgLog();
     }
     static void waitForTree() {
-        ASSERT_TRUE(QTest::qWaitFor([] { return qv::Fmain->FClassTree && !qv::Fmain->FClassTree->loaderRunning(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qv::Fmain->FClassTree && !qv::Fmain->FClassTree->loaderRunning(); }, 10000));
         settle();
     }
     static qv::TClassTree &tree() { return *qv::Fmain->FClassTree; }

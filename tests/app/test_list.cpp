@@ -31,7 +31,8 @@ protected:
             addContact(c, "K3", "王五", 1, "客户", "WW", "男");
             addContact(c, "K4", "赵六", 0, {}, "ZL", "女");
             addContact(c, "K5", "阿明", 0, {}, "AM", "?");
-            c.exec("UPDATE CLIENTINFO SET COName = '北京科技', MobileTel = '13900000001', TextColor = 255 WHERE ClientID = 'K1'");
+            c.exec("UPDATE CLIENTINFO SET COName = '北京科技', MobileTel = '13900000001', TextColor = 255 "
+                   "WHERE ClientID = 'K1'");
             c.exec("UPDATE CLIENTINFO SET COName = '北京贸易' WHERE ClientID = 'K2'");
             c.exec("UPDATE CLIENTINFO SET COName = '上海科技' WHERE ClientID = 'K3'");
         });
@@ -102,8 +103,8 @@ TEST_F(ListWindowTest, HeaderMenuSortsGroupsAndSumsInChinese) {
     for (QAction *a : menu->actions())
         if (!a->isSeparator())
             texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"升序", "降序", "清除排序", "按该域分组", "按箱分组", "布局", "移除该列", "范围选择", "最匹配",
-                                  "最匹配(所有列)", "页脚", "组页脚"}));
+    EXPECT_EQ(texts, (QStringList{"升序", "降序", "清除排序", "按该域分组", "按箱分组", "布局", "移除该列",
+                                  "范围选择", "最匹配", "最匹配(所有列)", "页脚", "组页脚"}));
     menu->findChild<QAction *>("gmGroup")->trigger();
     delete menu;
     ASSERT_EQ(grid().groupColumn(), sex);
@@ -131,11 +132,16 @@ TEST_F(ListWindowTest, ColumnOrderAndWidthsAreSaved) {
     QHeaderView *h = Fmain->cxGDB->horizontalHeader();
     const int sex = grid().columnOfField("ClientSex");
     h->moveSection(h->visualIndex(sex), 0);
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientSex'").toInt(), 0);
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(), 1);
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientSex'").toInt(),
+              0);
+    EXPECT_EQ(
+        DM->ADOCM.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(), 1);
     h->resizeSection(grid().columnOfField("COName"), 222);
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return DM->ADOCM.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'COName'").toInt() == 222; },
+        [] {
+            return DM->ADOCM.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'COName'")
+                       .toInt() == 222;
+        },
         3000));
 }
 
@@ -266,14 +272,16 @@ TEST_F(ListWindowTest, SortCommandsAndTheSortOrderDialog) {
     Fmain->BXItemSortCustom->trigger();
     EXPECT_EQ(takeModalLog(), QStringList{"FSOrder"});
     EXPECT_EQ(Fmain->FSortFields, "ClientSex DESC/ClientName ASC");
-    EXPECT_EQ(gridIDs(), (QStringList{"K2", "K4", "K3", "K1", "K5"})) << "女 (C5AE) before 男 (C4D0) before ? descending";
+    EXPECT_EQ(gridIDs(), (QStringList{"K2", "K4", "K3", "K1", "K5"}))
+        << "女 (C5AE) before 男 (C4D0) before ? descending";
 }
 
 TEST_F(ListWindowTest, RefreshColoursAndNamelessContacts) {
     seedContacts();
     seed([](db::Connection &c) {
-        c.exec("INSERT INTO CLIENTINFO (ClientID, ClientName, RangeEdit) VALUES ('N1', NULL, 0), ('N2', '', 0), "
-               "('H1', '隐藏', 100)");
+        c.exec(
+            "INSERT INTO CLIENTINFO (ClientID, ClientName, RangeEdit) VALUES ('N1', NULL, 0), ('N2', '', 0), "
+            "('H1', '隐藏', 100)");
         c.exec("INSERT INTO CLASSRECORD (CLASSID, CID) VALUES (1, 'N1')");
     });
     startAndLoad();
@@ -282,7 +290,10 @@ TEST_F(ListWindowTest, RefreshColoursAndNamelessContacts) {
     EXPECT_EQ(gridIDs().size(), 7) << "all contacts below the range";
 
     Fmain->BXItemResetColor->trigger();
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT count(*) FROM CLIENTINFO WHERE TextColor <> 16777215 OR TextColor IS NULL").toInt(), 0);
+    EXPECT_EQ(
+        DM->ADOCM.scalar("SELECT count(*) FROM CLIENTINFO WHERE TextColor <> 16777215 OR TextColor IS NULL")
+            .toInt(),
+        0);
     EXPECT_EQ(DM->ADOCM.scalar("SELECT count(*) FROM XLOG").toInt() > 0, true);
     for (int r = 0; r < grid().rowCount(); ++r)
         EXPECT_FALSE(grid().index(r, 0).data(Qt::ForegroundRole).isValid()) << r;
@@ -327,6 +338,10 @@ TEST_F(ListWindowTest, GridExportWritesSpreadsheetHtmlAndText) {
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("姓名\t性别"));
     EXPECT_TRUE(lines[1].startsWith("李四\t女"));
+    // Any table view exports the same way (the contact-log grid uses it).
+    const GridTable viewTable = TableViewOf(*Fmain->cxGDB);
+    EXPECT_EQ(viewTable.headers, GridTableOf(*Fmain->FGrid).headers);
+    EXPECT_EQ(viewTable.rows.size(), 3u);
     // An unwritable target: a message, no file.
     next = dir.path("no-such-folder/out.xlsx");
     takeMsgLog();

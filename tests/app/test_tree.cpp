@@ -64,7 +64,8 @@ TEST_F(TreeTest, RangeHidesClassesAndTheirDescendantsAndCountsAreForAdministrato
     pushModalHandler(loginAs("bob", "pw"));
     startAndLoad();
     ASSERT_EQ(RightsLevel, 50);
-    EXPECT_EQ(childTexts(root()), (QStringList{"销售", "朋友"})); // 客户 (range 50) and 同事 under it are gone
+    EXPECT_EQ(childTexts(root()),
+              (QStringList{"销售", "朋友"})); // 客户 (range 50) and 同事 under it are gone
     EXPECT_EQ(node(4), nullptr);
     EXPECT_EQ(node(1)->Data.RCount, 0);
 }
@@ -111,7 +112,8 @@ TEST_F(TreeTest, AddRenameAndDeleteClasses) {
     Fmain->actStEdit->trigger();
     takeMsgLog();
     EXPECT_EQ(node(3)->Data.Caption, "销售二部");
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'B'").toString(), "销售二部");
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'B'").toString(),
+              "销售二部");
     EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'A'").toString(), "销售");
     EXPECT_EQ(Fmain->RzSP2->text(), " 操作完成!");
 
@@ -244,14 +246,16 @@ TEST_F(TreeTest, DroppingContactsAsksReplaceAddOrCancel) {
     tree().DropContacts(node(6));
     takeMsgLog();
     EXPECT_EQ(DM->ADOCM.scalar("SELECT count(*) FROM CLASSRECORD WHERE CID = 'A'").toInt(), 2);
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'A'").toString(), "销售/朋友");
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'A'").toString(),
+              "销售/朋友");
     EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'C'").toString(), "朋友");
 
     Fmain->FSelectedIDs = QStringList{"A"};
     pushMsgAnswer(MsgYes); // replace
     tree().DropContacts(node(5));
     takeMsgLog();
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT group_concat(CLASSID) FROM CLASSRECORD WHERE CID = 'A'").toString(), "5");
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT group_concat(CLASSID) FROM CLASSRECORD WHERE CID = 'A'").toString(),
+              "5");
     EXPECT_EQ(DM->ADOCM.scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientID = 'A'").toString(), "华北");
 
     tree().DropContacts(root());
@@ -272,7 +276,8 @@ TEST_F(TreeTest, RangeOfAClassAndOptionallyItsMembers) {
     EXPECT_EQ(boxes(), QStringList{"提示|是否同时修改本分组内所有记录的查阅权限?(不包含子分组)"});
     EXPECT_EQ(DM->ADOCM.scalar("SELECT RangeRefer FROM CLASS WHERE ID = 1").toInt(), 30);
     EXPECT_EQ(DM->ADOCM.scalar("SELECT RangeEdit FROM CLIENTINFO WHERE ClientID = 'A'").toInt(), 30);
-    EXPECT_EQ(DM->ADOCM.scalar("SELECT RangeEdit FROM CLIENTINFO WHERE ClientID = 'B'").toInt(), 0); // sub-class
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT RangeEdit FROM CLIENTINFO WHERE ClientID = 'B'").toInt(),
+              0); // sub-class
 }
 
 TEST_F(TreeTest, ContactRangeNeedsAnAdministrator) {

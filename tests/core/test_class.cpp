@@ -153,7 +153,8 @@ TEST_F(ClassTest, RenameRewritesWholeClassViewItemsOfMembersOnly) {
     addContact("I", "壬", "销售"); // same text but not a member
     int updated = 0, lastDone = 0;
     QString msg;
-    ASSERT_TRUE(RenameClass(conn, 1, "市场'部", msg, [&](int done, int) { lastDone = done; }, &updated));
+    ASSERT_TRUE(RenameClass(
+        conn, 1, "市场'部", msg, [&](int done, int) { lastDone = done; }, &updated));
     EXPECT_EQ(conn.scalar("SELECT Caption FROM CLASS WHERE ID = 1").toString(), "市场'部");
     EXPECT_EQ(classView("A"), "市场'部");
     EXPECT_EQ(classView("B"), "销售部/市场'部"); // "销售部" holds the old caption but is another class
@@ -250,8 +251,10 @@ TEST_F(ClassTest, AddRecordsReplacingOrAdding) {
 
     addContact("N", "癸", QVariant()); // NULL ClassView
     int calls = 0;
-    ASSERT_TRUE(AddRecordsToClass(conn, {"A", "N", "A", "ghost"}, 4, false, "同事", msg,
-                                  [&](int, int total) { ++calls; EXPECT_EQ(total, 4); }));
+    ASSERT_TRUE(AddRecordsToClass(conn, {"A", "N", "A", "ghost"}, 4, false, "同事", msg, [&](int, int total) {
+        ++calls;
+        EXPECT_EQ(total, 4);
+    }));
     EXPECT_EQ(calls, 4);
     QStringList a = column("SELECT CLASSID FROM CLASSRECORD WHERE CID = 'A' ORDER BY CLASSID");
     EXPECT_EQ(a, (QStringList{"1", "4"})); // the second "A" adds no second row
@@ -268,7 +271,8 @@ TEST_F(ClassTest, AddRecordsIsOneTransaction) {
     EXPECT_FALSE(AddRecordsToClass(conn, {"A", "B", "E"}, 4, true, "同事", msg));
     EXPECT_TRUE(msg.contains("refused"));
     EXPECT_EQ(classView("A"), "销售");
-    EXPECT_EQ(column("SELECT CLASSID FROM CLASSRECORD WHERE CID = 'B' ORDER BY CLASSID"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column("SELECT CLASSID FROM CLASSRECORD WHERE CID = 'B' ORDER BY CLASSID"),
+              (QStringList{"1", "3"}));
     EXPECT_FALSE(AddRecordsToClass(conn, {"A"}, 99, true, "无", msg));
 }
 

@@ -12,7 +12,8 @@ TEST(OrderBy, SortSpecifications) {
         const char *name, *spec, *clause;
     } cases[] = {
         {"single", "ClientSName", " ORDER BY ClientSName COLLATE GBK"},
-        {"list", "COName DESC/ClientName ASC", " ORDER BY COName COLLATE GBK DESC,ClientName COLLATE GBK ASC"},
+        {"list", "COName DESC/ClientName ASC",
+         " ORDER BY COName COLLATE GBK DESC,ClientName COLLATE GBK ASC"},
         {"unlisted single", "Xyz", " ORDER BY ClientName COLLATE GBK ASC"},
         {"list with unlisted", "ClientName/Xyz", ""},
         {"empty", "", " ORDER BY ClientName COLLATE GBK ASC"},
@@ -108,7 +109,8 @@ TEST_F(FieldNameTest, EmptyFieldNameTableStillGivesTheThreeColumns) {
 
 TEST_F(FieldNameTest, SaveWidthsAndOrderAllOrNothing) {
     ASSERT_TRUE(SaveColumnWidths(conn, "CLIENTINFO", {{"ClientName", 123}, {"COName", 77}}));
-    EXPECT_EQ(conn.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(), 123);
+    EXPECT_EQ(conn.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(),
+              123);
     EXPECT_EQ(conn.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'COName'").toInt(), 77);
     ASSERT_TRUE(SaveColumnOrder(conn, "CLIENTINFO", {{"COName", 0}, {"ClientName", 1}}));
     EXPECT_EQ(ReadGridColumns(conn).columns[0].field, "COName");
@@ -116,17 +118,23 @@ TEST_F(FieldNameTest, SaveWidthsAndOrderAllOrNothing) {
     conn.exec("CREATE TRIGGER boom BEFORE UPDATE ON CFIELDNAME WHEN NEW.OldFieldName = 'Email' "
               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_FALSE(SaveColumnWidths(conn, "CLIENTINFO", {{"ClientName", 5}, {"Email", 5}}));
-    EXPECT_EQ(conn.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(), 123);
+    EXPECT_EQ(conn.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(),
+              123);
 }
 
 TEST(GridStrings, ChineseAfterLocalizing) {
     LocalizeGridStrings();
     struct Row {
         const char *key, *text;
-    } rows[] = {{"Sort Ascending", "升序"},     {"Group By This Field", "按该域分组"}, {"Field Chooser", "范围选择"},
-                {"Best Fit", "最匹配"},         {"Best Fit (all columns)", "最匹配(所有列)"},
-                {"Footer", "页脚"},             {"Sum", "和"},
-                {"Average", "平均值"},          {"Can't create the export output file", "不能创建导出输出文件"}};
+    } rows[] = {{"Sort Ascending", "升序"},
+                {"Group By This Field", "按该域分组"},
+                {"Field Chooser", "范围选择"},
+                {"Best Fit", "最匹配"},
+                {"Best Fit (all columns)", "最匹配(所有列)"},
+                {"Footer", "页脚"},
+                {"Sum", "和"},
+                {"Average", "平均值"},
+                {"Can't create the export output file", "不能创建导出输出文件"}};
     for (const Row &r : rows)
         EXPECT_EQ(GridString(r.key), QString::fromUtf8(r.text)) << r.key;
     EXPECT_EQ(GridString("No such key"), "No such key");

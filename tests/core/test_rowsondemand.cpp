@@ -22,8 +22,9 @@ struct OnDemandTest : ClassDbTest {
     void openOnDemand(int range) {
         ds.setSql("SELECT CI.* FROM CLIENTINFO AS CI WHERE (CI.RangeEdit < ?) ORDER BY ClientID DESC");
         ds.setParams({range});
-        ds.setRowsOnDemand("SELECT CI.rowid FROM CLIENTINFO AS CI WHERE (CI.RangeEdit < ?) ORDER BY ClientID DESC",
-                           "SELECT CI.*, CI.rowid FROM CLIENTINFO AS CI WHERE CI.rowid IN (%1)");
+        ds.setRowsOnDemand(
+            "SELECT CI.rowid FROM CLIENTINFO AS CI WHERE (CI.RangeEdit < ?) ORDER BY ClientID DESC",
+            "SELECT CI.*, CI.rowid FROM CLIENTINFO AS CI WHERE CI.rowid IN (%1)");
         ds.open();
     }
 };
@@ -55,15 +56,16 @@ TEST_F(OnDemandTest, EditsInsertsAndRemovesKeepRowsInStep) {
     ds.moveTo(300);
     ds.setValue("ClientName", "改过");
     ds.post();
-    EXPECT_EQ(conn.scalar("SELECT ClientName FROM CLIENTINFO WHERE ClientID = ?", {ds.text("ClientID")}).toString(),
-              "改过");
+    EXPECT_EQ(
+        conn.scalar("SELECT ClientName FROM CLIENTINFO WHERE ClientID = ?", {ds.text("ClientID")}).toString(),
+        "改过");
     ds.moveTo(5);
     const QString sixth = ds.valueAt(6, 0).toString();
     ds.insert();
     ds.setValue("ClientID", "NEW1");
     ds.post();
     EXPECT_EQ(ds.recordCount(), 351);
-    EXPECT_EQ(ds.valueAt(7, 0).toString(), sixth); // rows after the new one still read their own data
+    EXPECT_EQ(ds.valueAt(7, 0).toString(), sixth);     // rows after the new one still read their own data
     EXPECT_EQ(ds.valueAt(340, 0).toString(), "K0021"); // row 339 before the insert
     ds.moveTo(5);
     const QString next = ds.valueAt(6, 0).toString();

@@ -30,8 +30,10 @@ TEST(KeywordFilter, WordsAndPatterns) {
 }
 
 struct SearchTest : ClassDbTest {
-    QStringList search(const QString &text, const QString &classSQL = {}, int rights = 100, bool inClass = false) {
-        const SqlFilter f = KeywordSearchSQL(SearchFields(conn), text, classSQL, rights, inClass, " ORDER BY ClientID");
+    QStringList search(const QString &text, const QString &classSQL = {}, int rights = 100,
+                       bool inClass = false) {
+        const SqlFilter f =
+            KeywordSearchSQL(SearchFields(conn), text, classSQL, rights, inClass, " ORDER BY ClientID");
         EXPECT_FALSE(f.isEmpty());
         QStringList ids;
         for (const auto &r : conn.rows(f.sql, f.params))
@@ -53,9 +55,8 @@ TEST_F(SearchTest, SpecialCharactersMatchLiterally) {
         const char *word;
         QStringList ids;
     } cases[] = {
-        {"50%", {"1"}},     {"%", {"1"}},   {"a_b", {"3"}},        {"_", {"3"}},
-        {"O'Brien", {"5"}}, {"'", {"5"}},   {"\"hi\"", {"6"}},     {"\\", {"7"}},
-        {"o'b", {"5"}}, // letter case does not matter
+        {"50%", {"1"}}, {"%", {"1"}},      {"a_b", {"3"}}, {"_", {"3"}},   {"O'Brien", {"5"}},
+        {"'", {"5"}},   {"\"hi\"", {"6"}}, {"\\", {"7"}},  {"o'b", {"5"}}, // letter case does not matter
     };
     for (const Case &c : cases)
         EXPECT_EQ(search(c.word), c.ids) << c.word;

@@ -4,6 +4,7 @@
 #include "USelectSort.h"
 #include "Ubatch.h"
 
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>

@@ -89,8 +89,8 @@ private:
 };
 
 CheckInSystem sampleSystem() {
-    return {QStringLiteral("12"), QStringLiteral("64-bit"), QStringLiteral("16318000"), QStringLiteral("S123"),
-            QStringLiteral("Model & Co=1")};
+    return {QStringLiteral("12"), QStringLiteral("64-bit"), QStringLiteral("16318000"),
+            QStringLiteral("S123"), QStringLiteral("Model & Co=1")};
 }
 
 // The hooks of the message module, the modal dialogs, the notices and the shell, fresh for each test.
@@ -184,21 +184,33 @@ TEST(CheckInRequestTest, MachineDetailsFromTheSystemFiles) {
           {"sys/block/sda/device/model", "  VBOX HARDDISK  \n"},
           {"sys/block/sda/device/serial", " VB1234 \n"},
           {"sys/block/sr0/device/model", "CD-ROM\n"}},
-         "12", "16318000", "VB1234", "VBOX HARDDISK"},
+         "12",
+         "16318000",
+         "VB1234",
+         "VBOX HARDDISK"},
         {"virtio disk keeps its serial beside the device",
          {{"etc/os-release", "VERSION_ID=\"22.04\"\n"},
           {"sys/block/vda/device/", ""},
           {"sys/block/vda/serial", "virtio-1\n"}},
-         "22.04", "", "virtio-1", ""},
+         "22.04",
+         "",
+         "virtio-1",
+         ""},
         {"first disk in name order",
          {{"usr/lib/os-release", "VERSION_ID='39'\n"},
           {"sys/block/nvme0n1/device/serial", "NV-1\n"},
           {"sys/block/nvme0n1/device/model", "Fast NVMe\n"},
           {"sys/block/sda/device/serial", "SA-1\n"}},
-         "39", "", "NV-1", "Fast NVMe"},
+         "39",
+         "",
+         "NV-1",
+         "Fast NVMe"},
         {"serial from the unit serial number page",
          {{"etc/os-release", "VERSION_ID=12\n"}, {"sys/block/sda/device/vpd_pg80", vpd}},
-         "12", "", "WD-X9", ""},
+         "12",
+         "",
+         "WD-X9",
+         ""},
     };
     for (const Row &row : rows) {
         QTemporaryDir root;
@@ -216,13 +228,15 @@ TEST(CheckInRequestTest, MachineDetailsFromTheSystemFiles) {
         EXPECT_EQ(sys.TotalVisibleMemorySize, row.memory) << row.name;
         EXPECT_EQ(sys.DiskSerial, row.serial) << row.name;
         EXPECT_EQ(sys.DiskModel, row.model) << row.name;
-        EXPECT_TRUE(sys.OSArchitecture == QLatin1String("64-bit") || sys.OSArchitecture == QLatin1String("32-bit"));
+        EXPECT_TRUE(sys.OSArchitecture == QLatin1String("64-bit") ||
+                    sys.OSArchitecture == QLatin1String("32-bit"));
     }
     // Without os-release the kernel release stands in.
     QTemporaryDir empty;
     const CheckInSystem bare = ReadCheckInSystem(empty.path());
     EXPECT_FALSE(bare.Version.isEmpty());
-    EXPECT_TRUE(bare.DiskSerial.isEmpty() && bare.DiskModel.isEmpty() && bare.TotalVisibleMemorySize.isEmpty());
+    EXPECT_TRUE(bare.DiskSerial.isEmpty() && bare.DiskModel.isEmpty() &&
+                bare.TotalVisibleMemorySize.isEmpty());
 }
 
 // ---- the reply ----
@@ -288,9 +302,9 @@ TEST(CheckInReply, OnlyWebAddressesOpen) {
 TEST_F(CheckInTest, PostsTheRequestAndShowsTheBroadcast) {
     FakeService service;
     // A service that answers in GBK without naming the charset.
-    service.response = FakeService::http(
-        200, toGbk(QStringLiteral("<HaveBroadcast>1<BroadComment>新年快乐</BroadComment>"
-                                  "<BroadURL>https://example.com/news</BroadURL>")));
+    service.response =
+        FakeService::http(200, toGbk(QStringLiteral("<HaveBroadcast>1<BroadComment>新年快乐</BroadComment>"
+                                                    "<BroadURL>https://example.com/news</BroadURL>")));
     ASSERT_TRUE(runAgainst(service.url()));
     EXPECT_EQ(service.requests, 1);
     EXPECT_EQ(service.requestLine, QByteArray("POST /update/u_qvbook.php HTTP/1.1"));
@@ -408,8 +422,9 @@ TEST_F(CheckInTest, StopRunAsksThenClosesTheWindow) {
         bool homePage;
     };
     const Row rows[] = {
-        {"with the service's reason, Yes", "<StopRun>1<ErrorInfo>授权已过期</ErrorInfo><HaveUpgrade>1<HaveBroadcast>1",
-         MsgYes, QStringLiteral("授权已过期\r\n\r\n请联系软件供应商。"), true},
+        {"with the service's reason, Yes",
+         "<StopRun>1<ErrorInfo>授权已过期</ErrorInfo><HaveUpgrade>1<HaveBroadcast>1", MsgYes,
+         QStringLiteral("授权已过期\r\n\r\n请联系软件供应商。"), true},
         {"without a reason, No", "<StopRun>1<HaveBroadcast>1", MsgNo,
          QStringLiteral("当前系统被禁止运行，请联系软件供应商。"), false},
     };
@@ -445,8 +460,9 @@ TEST_F(CheckInTest, UpgradeShowsTheNoticeWhenSwitchedOn) {
         dlg.btnDownload->click();
         return dlg.result();
     });
-    checkIn.auHttpDone(QStringLiteral("<HaveUpgrade>1<Version>5.7</Version><LastUpdate>2010-01-02</LastUpdate>"
-                                      "<UpComment><b>修正</b></UpComment><UpURL>https://a.cn/qv.exe</UpURL>"));
+    checkIn.auHttpDone(
+        QStringLiteral("<HaveUpgrade>1<Version>5.7</Version><LastUpdate>2010-01-02</LastUpdate>"
+                       "<UpComment><b>修正</b></UpComment><UpURL>https://a.cn/qv.exe</UpURL>"));
     EXPECT_EQ(takeModalLog(), QStringList{QStringLiteral("Fupgrade")});
     EXPECT_TRUE(version.contains(QStringLiteral("5.7")));
     EXPECT_EQ(comment, QStringLiteral("<b>修正</b>")); // shown as it came, never as markup

@@ -107,6 +107,7 @@ TFbatch::TFbatch(const QStringList &selectedIDs, const TViewQuery &view, QWidget
     vGridB->setColumnCount(2);
     vGridB->horizontalHeader()->hide();
     vGridB->verticalHeader()->hide();
+    vGridB->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 12);
     vGridB->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     vGridB->horizontalHeader()->setStretchLastSection(true);
     vGridB->setColumnWidth(0, 108);
@@ -231,7 +232,7 @@ void TFbatch::buildGrid() {
             m->setFrameShape(QFrame::NoFrame);
             m->setTabChangesFocus(true);
             editor = m;
-            vGridB->setRowHeight(r, 54);
+            vGridB->setRowHeight(r, 2 * fontMetrics().height() + 16);
         } else if (c == QLatin1String("classview")) {
             kind = EditorKind::ClassView;
             auto *box = new QWidget(vGridB);
