@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 
 namespace qv {

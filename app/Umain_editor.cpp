@@ -14,6 +14,7 @@
 #include "URecordCheck.h"
 #include "USelectClass.h"
 #include "Udm.h"
+#include "Uclass.h"
 #include "Umanage.h"
 
 #include <QAbstractProxyModel>
@@ -989,24 +990,14 @@ void TFmain::RemoveListRecords() {
 void TFmain::AddRecordsToClass(const QStringList &ids, int classID, bool replace, const QString &caption) {
     RzSP2->setText(QStringLiteral(" 正在添加记录到分组中......"));
     RzPS->setRange(0, static_cast<int>(ids.size()));
-    int n = 0;
-    db::Connection &c = DM->ADOCM;
-    for (const QString &id : ids) {
-        if (replace) {
-            ExecuteSQL(c, QStringLiteral("DELETE FROM CLASSRECORD WHERE CID = ?"), {id});
-            ExecuteSQL(c, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {classID, id});
-            ExecuteSQL(c, QStringLiteral("UPDATE CLIENTINFO SET ClassView = ? WHERE ClientID = ?"), {caption, id});
-        } else {
-            ExecuteSQL(c, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {classID, id});
-            // A contact without classes gets the caption alone, not "/caption".
-            ExecuteSQL(c, QStringLiteral("UPDATE CLIENTINFO SET ClassView = CASE WHEN ClassView IS NULL OR ClassView = ''"
-                                         " THEN ? ELSE ClassView || '/' || ? END WHERE ClientID = ?"),
-                       {caption, caption, id});
-        }
-        RzPS->setValue(++n);
-    }
-    RzSP2->setText(QStringLiteral(" 操作完成!"));
+    QString message;
+    // One transaction: all contacts join the class or none does.
+    const bool ok = qv::AddRecordsToClass(DM->ADOCM, ids, classID, replace, caption, message,
+                                          [this](int done, int) { RzPS->setValue(done); });
+    RzSP2->setText(ok ? QStringLiteral(" 操作完成!") : message);
     RzPS->reset();
+    if (!ok)
+        msgError(message);
     RemoveListRecords();
 }
 

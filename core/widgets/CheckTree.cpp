@@ -24,9 +24,10 @@ void ThvCheckTreeView::LoadClasses(db::Connection &conn, int rightsLevel, const 
     std::vector<Node> nodes;
     {
         std::lock_guard guard(conn.lock());
-        for (const auto &r : conn.rows(QStringLiteral("SELECT ID, PID, Caption FROM CLASS WHERE (RangeRefer < ?)"
-                                                      " ORDER BY ClassSort ASC, ID ASC"),
-                                       {rightsLevel}))
+        for (const auto &r :
+             conn.rows(QStringLiteral("SELECT ID, PID, Caption FROM CLASS WHERE (RangeRefer < ?)"
+                                      " ORDER BY ClassSort ASC, ID ASC"),
+                       {rightsLevel}))
             nodes.push_back({r[0].toInt(), r[1].toInt(), r[2].toString()});
     }
     const QSignalBlocker block(this);

@@ -59,12 +59,15 @@ struct RecordsDb : ::testing::Test {
     qv::db::Connection &conn() { return dm->ADOCM; }
 
     void addContact(const QString &id, const QString &name, int range = 0, const QString &remark = {}) {
-        conn().exec(QStringLiteral("INSERT INTO CLIENTINFO (ClientID, ClientName, Remark, InputDate, RangeEdit, IsSelect)"
-                                   " VALUES (?, ?, ?, '2020-01-02', ?, 0)"),
-                    {id, name, remark.isEmpty() ? QVariant() : QVariant(remark), range});
+        conn().exec(
+            QStringLiteral(
+                "INSERT INTO CLIENTINFO (ClientID, ClientName, Remark, InputDate, RangeEdit, IsSelect)"
+                " VALUES (?, ?, ?, '2020-01-02', ?, 0)"),
+            {id, name, remark.isEmpty() ? QVariant() : QVariant(remark), range});
     }
     void addClass(int id, int pid, const QString &caption, int sort = 0, int range = 0) {
-        conn().exec(QStringLiteral("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer) VALUES (?, ?, ?, ?, ?)"),
+        conn().exec(QStringLiteral(
+                        "INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer) VALUES (?, ?, ?, ?, ?)"),
                     {id, pid, caption, sort ? sort : id, range});
     }
     void link(int classID, const QString &cid) {
@@ -72,17 +75,20 @@ struct RecordsDb : ::testing::Test {
     }
     int count(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     QVariant field(const QString &id, const QString &column) {
-        return conn().scalar(QStringLiteral("SELECT \"%1\" FROM CLIENTINFO WHERE ClientID = ?").arg(column), {id});
+        return conn().scalar(QStringLiteral("SELECT \"%1\" FROM CLIENTINFO WHERE ClientID = ?").arg(column),
+                             {id});
     }
     QStringList marked() {
         QStringList out;
-        for (const auto &r : conn().rows(QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE IsSelect = 1 ORDER BY ClientID")))
+        for (const auto &r : conn().rows(
+                 QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE IsSelect = 1 ORDER BY ClientID")))
             out << r[0].toString();
         return out;
     }
     QStringList classesOf(const QString &cid) {
         QStringList out;
-        for (const auto &r : conn().rows(QStringLiteral("SELECT CLASSID FROM CLASSRECORD WHERE CID = ? ORDER BY CLASSID"), {cid}))
+        for (const auto &r : conn().rows(
+                 QStringLiteral("SELECT CLASSID FROM CLASSRECORD WHERE CID = ? ORDER BY CLASSID"), {cid}))
             out << r[0].toString();
         return out;
     }

@@ -138,7 +138,14 @@ TEST_F(BakTest, BackupPasswordRules) {
         bool hasPassword;
     } cases[] = {
         {"no path", false, "", "", "", {"请先选择备份数据目录及名称！"}, false, false},
-        {"passwords differ", true, "abc", "abd", "", {"第一次输入的密码跟第二次输入的密码不相同!"}, false, false},
+        {"passwords differ",
+         true,
+         "abc",
+         "abd",
+         "",
+         {"第一次输入的密码跟第二次输入的密码不相同!"},
+         false,
+         false},
         {"empty password protects", true, "", "", "", {}, true, true},
         {"typed No does not", true, "No", " No ", "", {}, true, false},
         {"unchecked ignores the boxes", false, "abc", "xyz", "", {}, true, false},
@@ -189,8 +196,10 @@ TEST_F(BakTest, ReadingAHeaderShowsVersionAndProtection) {
         bool password, resume;
     } cases[] = {
         {"plain", backup("a.pim"), "qvbook V5.6", "无密码保护", false, true},
-        {"protected with hint", backup("b.pim", "secret", "我的生日"), "qvbook V5.6", "有密码保护,提示内容如下:\n我的生日", true, true},
-        {"protected without hint", backup("c.pim", "secret", "No"), "qvbook V5.6", "有密码保护,无提示内容", true, true},
+        {"protected with hint", backup("b.pim", "secret", "我的生日"), "qvbook V5.6",
+         "有密码保护,提示内容如下:\n我的生日", true, true},
+        {"protected without hint", backup("c.pim", "secret", "No"), "qvbook V5.6", "有密码保护,无提示内容",
+         true, true},
         {"oldest kind", oldBackup(99, oldDatabase()), "qvbook V3.6", "", false, true},
         {"older kind", oldBackup(100, oldDatabase()), "qvbook V4", "无密码保护", false, true},
         {"too short", rawFile("short.pim", QByteArray(300, 'x')), "", UnknownBackupMessage(), false, false},
@@ -341,7 +350,8 @@ TEST_F(BakTest, OlderKindsAreImportedAndOnlyTheOldestBuildsClasses) {
         EXPECT_EQ(messages(), QStringList({kRestoreQuestion, " 数据恢复成功！"})) << c.format;
         EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO"), 2) << c.format;
         EXPECT_EQ(count("SELECT count(*) FROM CLASS"), 0) << c.format;
-        EXPECT_EQ(conn().scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientName = '老王'").toString(), "同事");
+        EXPECT_EQ(conn().scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientName = '老王'").toString(),
+                  "同事");
         EXPECT_TRUE(conn().scalar("SELECT Birthday FROM CLIENTINFO WHERE ClientName = '老李'").isNull());
         EXPECT_EQ(autoSorted, c.autoSorts) << c.format;
         EXPECT_EQ(restored, 1) << c.format;

@@ -73,7 +73,8 @@ TEST_F(BatchTest, OneStatementSetsEveryFilledFieldOfTheScopeAsTyped) {
     w.setRowValue(w.rowOf("Remark"), "第一行\n第二行");
     answer({MsgYes, MsgOk});
     w.btnYesClick();
-    EXPECT_EQ(messages(), QStringList({"即将修改 3 条记录，此操作不能恢复，是否要执行？", "当前记录内容修改操作成功。"}));
+    EXPECT_EQ(messages(),
+              QStringList({"即将修改 3 条记录，此操作不能恢复，是否要执行？", "当前记录内容修改操作成功。"}));
     for (const char *id : {"KH1", "KH2", "KH3"}) {
         EXPECT_EQ(field(id, "COName").toString(), "O'Brien \"公司\"") << id;
         EXPECT_EQ(field(id, "Like").toString(), "围棋") << id;
@@ -93,11 +94,22 @@ TEST_F(BatchTest, RefusalsLeaveTheRecordsAsTheyWere) {
         std::initializer_list<int> answers;
         QStringList expected;
     } cases[] = {
-        {"no selected row", ScopeSelected, {MsgOk, MsgNo},
+        {"no selected row",
+         ScopeSelected,
+         {MsgOk, MsgNo},
          {"对不起,您没有选择任何记录。", "当前操作没有选中任何要修改的记录,是否要退出"}},
-        {"view not open", ScopeView, {MsgOk, MsgNo}, {"当前数据表没有打开。", "当前操作没有选中任何要修改的记录,是否要退出"}},
-        {"no class checked", ScopeClasses, {MsgOk, MsgNo}, {"请至少选择一个分组。", "当前操作没有选中任何要修改的记录,是否要退出"}},
-        {"count question answered no", ScopeAll, {MsgNo}, {"即将修改 3 条记录，此操作不能恢复，是否要执行？"}},
+        {"view not open",
+         ScopeView,
+         {MsgOk, MsgNo},
+         {"当前数据表没有打开。", "当前操作没有选中任何要修改的记录,是否要退出"}},
+        {"no class checked",
+         ScopeClasses,
+         {MsgOk, MsgNo},
+         {"请至少选择一个分组。", "当前操作没有选中任何要修改的记录,是否要退出"}},
+        {"count question answered no",
+         ScopeAll,
+         {MsgNo},
+         {"即将修改 3 条记录，此操作不能恢复，是否要执行？"}},
     };
     for (const Case &c : cases) {
         TFbatch w({}, {}, nullptr);
@@ -116,7 +128,8 @@ TEST_F(BatchTest, NothingToAssignAsksToCloseAndABadDateIsRefusedBeforeMarking) {
         w.show();
         answer({MsgYes, MsgYes});
         w.btnYesClick();
-        EXPECT_EQ(messages(), QStringList({"即将修改 1 条记录，此操作不能恢复，是否要执行？", "当前操作没有修改任何内容,是否要退出"}));
+        EXPECT_EQ(messages(), QStringList({"即将修改 1 条记录，此操作不能恢复，是否要执行？",
+                                           "当前操作没有修改任何内容,是否要退出"}));
         EXPECT_FALSE(w.isVisible());
     }
     TFbatch w({"KH1"}, {}, nullptr);
@@ -162,9 +175,10 @@ TEST_F(BatchTest, ClassViewChoicesAccumulateAndRebuildTheClassRecords) {
     EXPECT_EQ(w.rowValue(w.rowOf("ClassView")), "北京客户/供应商");
     answer({MsgYes, MsgOk, MsgYes, MsgOk});
     w.btnYesClick();
-    EXPECT_EQ(messages(), QStringList({"即将修改 2 条记录，此操作不能恢复，是否要执行？", "当前记录内容修改操作成功。",
-                                       "即将修改 2 条记录的隶属分组内容，此操作不能恢复，是否要执行？",
-                                       "当前隶属分组修改操作成功。"}));
+    EXPECT_EQ(messages(),
+              QStringList({"即将修改 2 条记录，此操作不能恢复，是否要执行？", "当前记录内容修改操作成功。",
+                           "即将修改 2 条记录的隶属分组内容，此操作不能恢复，是否要执行？",
+                           "当前隶属分组修改操作成功。"}));
     for (const char *id : {"KH1", "KH2"}) {
         EXPECT_EQ(field(id, "ClassView").toString(), "北京客户/供应商") << id;
         EXPECT_EQ(classesOf(id), QStringList({"2", "3"})) << id;

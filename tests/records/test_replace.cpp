@@ -103,7 +103,8 @@ TEST_F(ReplaceTest, AppendAndOverwriteOverTheScope) {
     EXPECT_EQ(field("KH2", "ClientName").toString(), "李四先生");
     EXPECT_EQ(field("KH3", "ClientName").toString(), "王五");
 
-    auto v = window({}, {true, "SELECT CI.* FROM CLIENTINFO AS CI WHERE CI.ClientID = ? ORDER BY ClientName", {"KH3"}});
+    auto v = window(
+        {}, {true, "SELECT CI.* FROM CLIENTINFO AS CI WHERE CI.ClientID = ? ORDER BY ClientName", {"KH3"}});
     v->rb3->setChecked(true);
     v->selectField(v->cbbEdtField, "COName");
     v->edtEdt->setText("O'Neil & Co");
@@ -122,17 +123,42 @@ TEST_F(ReplaceTest, RefusalsChangeNothing) {
         std::function<void()> click;
         QString expected;
     } cases[] = {
-        {"replace without a field", [&] { w->cbbfield->setCurrentIndex(-1); w->edtseach->setText("a"); },
+        {"replace without a field",
+         [&] {
+             w->cbbfield->setCurrentIndex(-1);
+             w->edtseach->setText("a");
+         },
          [&] { w->btnReplaceClick(); }, "字段跟查找内容不能为空"},
-        {"replace without a search text", [&] { w->selectField(w->cbbfield, "Remark"); w->edtseach->clear(); },
+        {"replace without a search text",
+         [&] {
+             w->selectField(w->cbbfield, "Remark");
+             w->edtseach->clear();
+         },
          [&] { w->btnReplaceClick(); }, "字段跟查找内容不能为空"},
-        {"add without a text", [&] { w->selectField(w->cbbAddField, "Remark"); w->edtAdd->clear(); },
+        {"add without a text",
+         [&] {
+             w->selectField(w->cbbAddField, "Remark");
+             w->edtAdd->clear();
+         },
          [&] { w->btnAddClick(); }, "字段跟添加内容不能为空"},
-        {"overwrite without a text", [&] { w->selectField(w->cbbEdtField, "Remark"); w->edtEdt->clear(); },
+        {"overwrite without a text",
+         [&] {
+             w->selectField(w->cbbEdtField, "Remark");
+             w->edtEdt->clear();
+         },
          [&] { w->btnEdtClick(); }, "字段跟修改内容不能为空"},
-        {"overwrite the name", [&] { w->selectField(w->cbbEdtField, "ClientName"); w->edtEdt->setText("同名"); },
+        {"overwrite the name",
+         [&] {
+             w->selectField(w->cbbEdtField, "ClientName");
+             w->edtEdt->setText("同名");
+         },
          [&] { w->btnEdtClick(); }, "不能对姓名这一栏进行此操作。"},
-        {"no selected rows", [&] { w->rb2->setChecked(true); w->selectField(w->cbbEdtField, "Remark"); w->edtEdt->setText("x"); },
+        {"no selected rows",
+         [&] {
+             w->rb2->setChecked(true);
+             w->selectField(w->cbbEdtField, "Remark");
+             w->edtEdt->setText("x");
+         },
          [&] { w->btnEdtClick(); }, "对不起,您没有选择任何记录。"},
     };
     for (const Case &c : cases) {

@@ -27,7 +27,8 @@ struct ScopeTest : RecordsDb {
 };
 
 TEST_F(ScopeTest, EachScopeMarksItsRowsWithinTheAccessRangeAndClearsTheLastMarking) {
-    const TViewQuery view{true, "SELECT CI.* FROM CLIENTINFO AS CI WHERE (CI.ClientName = ?) ORDER BY ClientName", {"李四"}};
+    const TViewQuery view{
+        true, "SELECT CI.* FROM CLIENTINFO AS CI WHERE (CI.ClientName = ?) ORDER BY ClientName", {"李四"}};
     struct Case {
         const char *name;
         std::function<int()> mark;
@@ -35,10 +36,18 @@ TEST_F(ScopeTest, EachScopeMarksItsRowsWithinTheAccessRangeAndClearsTheLastMarki
     } cases[] = {
         {"all", [&] { return MarkAllRows(conn(), 100); }, {"KH1", "KH2", "KH3"}},
         {"all, administrator", [&] { return MarkAllRows(conn(), 1000); }, {"KH1", "KH2", "KH3", "KH9"}},
-        {"selected", [&] { return MarkRowsByIDs(conn(), {"kh1", "KH9", "KH404"}, 100); }, {"KH1"}},
+        {"selected",
+         [&] {
+             return MarkRowsByIDs(conn(), {"kh1", "KH9", "KH404"}, 100);
+         },
+         {"KH1"}},
         {"view with its values", [&] { return MarkRowsOfView(conn(), view, 100); }, {"KH2"}},
         {"classes, not their sub-classes", [&] { return MarkRowsOfClasses(conn(), {1}, 100); }, {"KH1"}},
-        {"two classes", [&] { return MarkRowsOfClasses(conn(), {1, 2}, 1000); }, {"KH1", "KH2", "KH9"}},
+        {"two classes",
+         [&] {
+             return MarkRowsOfClasses(conn(), {1, 2}, 1000);
+         },
+         {"KH1", "KH2", "KH9"}},
         {"root only", [&] { return MarkRowsOfClasses(conn(), {0}, 100); }, {}},
     };
     for (const Case &c : cases) {
@@ -74,7 +83,8 @@ TEST_F(ScopeTest, AFailingViewQueryLeavesTheLastMarking) {
 TEST_F(ScopeTest, EditableFieldsFollowTheFlagAndNeverOfferKeyMarkOrRange) {
     // A damaged table: the key, the marking column and the access range flagged editable, a row for
     // a column CLIENTINFO does not have, and a doubled row.
-    conn().exec("UPDATE CFIELDNAME SET IsModify = 0 WHERE OldFieldName IN ('ClientID','IsSelect','RangeEdit')");
+    conn().exec(
+        "UPDATE CFIELDNAME SET IsModify = 0 WHERE OldFieldName IN ('ClientID','IsSelect','RangeEdit')");
     conn().exec("INSERT INTO CFIELDNAME (TableName, OldFieldName, DisplayName, ViewSort, IsModify) "
                 "VALUES ('CLIENTINFO', 'Nope\"; DROP TABLE CLASS; --', 'x', 5, 0)");
     conn().exec("INSERT INTO CFIELDNAME (TableName, OldFieldName, DisplayName, ViewSort, IsModify) "
@@ -94,10 +104,10 @@ TEST_F(ScopeTest, EditableFieldsFollowTheFlagAndNeverOfferKeyMarkOrRange) {
 }
 
 TEST_F(ScopeTest, CheckTreeShowsTheClassesBelowTheRangeInSortOrder) {
-    addClass(3, 0, "供应商", -5);       // sorts before 客户
-    addClass(4, 0, "机密", 5, 300);     // hidden with its child
+    addClass(3, 0, "供应商", -5);   // sorts before 客户
+    addClass(4, 0, "机密", 5, 300); // hidden with its child
     addClass(5, 4, "机密下级", 6);
-    addClass(6, 6, "自环", 7);          // a damaged PID chain
+    addClass(6, 6, "自环", 7); // a damaged PID chain
     ThvCheckTreeView tree;
     tree.LoadClasses(conn(), 100, "总目录", true);
     QStringList shown;

@@ -38,8 +38,12 @@ namespace {
 const QString kTitle = QStringLiteral("提示");
 const QString kPimFilter = QStringLiteral("PIM files (*.pim)");
 
-QString databaseFile() { return AppPath + QStringLiteral("dat/qvdata.dat"); }
-QString tempFile() { return AppPath + QStringLiteral("dat/datatemp.dat"); }
+QString databaseFile() {
+    return AppPath + QStringLiteral("dat/qvdata.dat");
+}
+QString tempFile() {
+    return AppPath + QStringLiteral("dat/datatemp.dat");
+}
 
 QString withPimSuffix(const QString &path) {
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
@@ -52,8 +56,9 @@ QString defaultSaveChooser(QWidget *parent, const QString &proposed) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pim"));
     dialog.selectFile(proposed);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                    : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 QString defaultOpenChooser(QWidget *parent) {
@@ -61,12 +66,14 @@ QString defaultOpenChooser(QWidget *parent) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("pim"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                    : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 bool syncPath(const QString &path, bool directory) {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -379,8 +386,9 @@ void TFbak::BtnBrowzeClick() {
         folder = AppPath;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString proposed =
-        folder + QStringLiteral("qvbookbak_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pim");
+    const QString proposed = folder + QStringLiteral("qvbookbak_") +
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                             QStringLiteral(".pim");
     const QString chosen = SaveFileChooser ? SaveFileChooser(this, proposed) : QString();
     if (!chosen.isEmpty())
         Ebakpath->setText(withPimSuffix(chosen));
@@ -450,7 +458,8 @@ void TFbak::Timer1Timer() {
 
 // ---- compaction ----
 
-bool TFbak::CompactDatabase(const QString &source, const QString &temp, const QString &engine, QWidget *owner) {
+bool TFbak::CompactDatabase(const QString &source, const QString &temp, const QString &engine,
+                            QWidget *owner) {
     Q_UNUSED(engine);
     Q_UNUSED(owner);
     bool ok = false;
@@ -606,7 +615,8 @@ bool TFbak::restoreFile(const TBackupInfo &info, const QString &file) {
         }
         try {
             // One transaction: a file that does not read leaves the contacts as they were.
-            ImportOldDatabase(DM->QryOld, DM->QryBak, QStringLiteral("dkv_record"), info.format == 99 ? 1 : 2);
+            ImportOldDatabase(DM->QryOld, DM->QryBak, QStringLiteral("dkv_record"),
+                              info.format == 99 ? 1 : 2);
         } catch (const std::exception &e) {
             msgBox(QString::fromUtf8(e.what()), kTitle, MsgIcon::Critical);
             return false;
@@ -634,6 +644,8 @@ bool TFbak::restoreFile(const TBackupInfo &info, const QString &file) {
     return true;
 }
 
-void TFbak::btnHelpClick() { ShowHelpTopic(QStringLiteral("Dbbak.htm")); }
+void TFbak::btnHelpClick() {
+    ShowHelpTopic(QStringLiteral("Dbbak.htm"));
+}
 
 } // namespace qv

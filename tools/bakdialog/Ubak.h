@@ -53,8 +53,8 @@ public:
     // Compacts `source` through `temp` (the engine version text is not used). The contact
     // connection is closed for it and opened again in every case; a failure shows "修复错误。".
     // True when the compacted file has replaced the source.
-    static bool CompactDatabase(const QString &source, const QString &temp, const QString &engine = QStringLiteral("4.0"),
-                                QWidget *owner = nullptr);
+    static bool CompactDatabase(const QString &source, const QString &temp,
+                                const QString &engine = QStringLiteral("4.0"), QWidget *owner = nullptr);
 
     void BtnBrowzeClick();
     void BoxEncClick();

@@ -6,7 +6,8 @@
 namespace qv {
 namespace {
 
-const QString kClearMarks = QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE (IsSelect IS NULL OR IsSelect <> 0)");
+const QString kClearMarks =
+    QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE (IsSelect IS NULL OR IsSelect <> 0)");
 
 // The access range as a number of the program (never a user's text).
 QString rangeCondition(int rightsLevel) {
@@ -34,7 +35,8 @@ TViewQuery ViewQueryOf(const db::Dataset &query) {
 
 void FillScopeIDs(db::Connection &conn, const QStringList &ids) {
     std::lock_guard guard(conn.lock());
-    conn.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qv_scope_ids (ClientID TEXT PRIMARY KEY COLLATE NOCASE)"));
+    conn.exec(QStringLiteral(
+        "CREATE TEMP TABLE IF NOT EXISTS qv_scope_ids (ClientID TEXT PRIMARY KEY COLLATE NOCASE)"));
     conn.exec(QStringLiteral("DELETE FROM temp.qv_scope_ids"));
     db::Statement st(conn, QStringLiteral("INSERT OR IGNORE INTO temp.qv_scope_ids (ClientID) VALUES (?)"));
     for (const QString &id : ids) {
@@ -50,7 +52,8 @@ int MarkAllRows(db::Connection &conn, int rightsLevel) {
 
 int MarkRowsByIDs(db::Connection &conn, const QStringList &ids, int rightsLevel) {
     return markWhere(conn,
-                     rangeCondition(rightsLevel) + QStringLiteral(" AND (ClientID IN %1)").arg(QLatin1String(kScopeIDsSelect)),
+                     rangeCondition(rightsLevel) +
+                         QStringLiteral(" AND (ClientID IN %1)").arg(QLatin1String(kScopeIDsSelect)),
                      {}, &ids);
 }
 
@@ -70,14 +73,16 @@ int MarkRowsOfClasses(db::Connection &conn, const QList<int> &classIDs, int righ
         numbers << QString::number(id);
     if (numbers.isEmpty())
         numbers << QStringLiteral("0");
-    return markWhere(conn,
-                     QStringLiteral("%1 AND (ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID IN (%2)))")
-                         .arg(rangeCondition(rightsLevel), numbers.join(QLatin1Char(','))),
-                     {});
+    return markWhere(
+        conn,
+        QStringLiteral("%1 AND (ClientID IN (SELECT CID FROM CLASSRECORD WHERE CLASSID IN (%2)))")
+            .arg(rangeCondition(rightsLevel), numbers.join(QLatin1Char(','))),
+        {});
 }
 
 int CountMarkedRows(db::Connection &conn) {
-    return conn.scalar(QStringLiteral("SELECT count(*) AS xcount FROM CLIENTINFO WHERE IsSelect = 1")).toInt();
+    return conn.scalar(QStringLiteral("SELECT count(*) AS xcount FROM CLIENTINFO WHERE IsSelect = 1"))
+        .toInt();
 }
 
 std::vector<TEditableField> ReadEditableFields(db::Connection &conn) {

@@ -13,7 +13,8 @@
 
 namespace qv {
 
-TFSelectSort::TFSelectSort(QWidget *parent, db::Connection *conn) : QDialog(parent), m_conn(conn ? conn : ADOConn) {
+TFSelectSort::TFSelectSort(QWidget *parent, db::Connection *conn)
+    : QDialog(parent), m_conn(conn ? conn : ADOConn) {
     setObjectName(QStringLiteral("FSelectSort"));
     setWindowTitle(QStringLiteral("分组选择窗口"));
     auto *root = new QVBoxLayout(this);

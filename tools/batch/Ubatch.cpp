@@ -69,7 +69,8 @@ QLineEdit *plainEditor(QWidget *parent) {
 
 } // namespace
 
-TFbatch::TFbatch(const QStringList &selectedIDs, const TViewQuery &view, QWidget *parent, db::Connection *conn)
+TFbatch::TFbatch(const QStringList &selectedIDs, const TViewQuery &view, QWidget *parent,
+                 db::Connection *conn)
     : QDialog(parent), m_conn(conn ? conn : ADOConn), m_selectedIDs(selectedIDs), m_view(view) {
     setObjectName(QStringLiteral("Fbatch"));
     setWindowTitle(QStringLiteral("批量修改"));
@@ -89,7 +90,8 @@ TFbatch::TFbatch(const QStringList &selectedIDs, const TViewQuery &view, QWidget
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() * 1.2);
     title->setFont(tf);
-    auto *sub = new QLabel(QStringLiteral("在左边填写字段的新内容（空白的字段保持不变），在右边选择要修改的记录。"), header);
+    auto *sub = new QLabel(
+        QStringLiteral("在左边填写字段的新内容（空白的字段保持不变），在右边选择要修改的记录。"), header);
     sub->setContentsMargins(12, 0, 0, 0);
     hl->addWidget(title);
     hl->addWidget(sub);
@@ -221,7 +223,8 @@ void TFbatch::buildGrid() {
         const QString c = f.column.toLower();
         EditorKind kind = EditorKind::Text;
         QWidget *editor = nullptr;
-        if (c == QLatin1String("birthday") || c == QLatin1String("inputdate") || c == QLatin1String("comday")) {
+        if (c == QLatin1String("birthday") || c == QLatin1String("inputdate") ||
+            c == QLatin1String("comday")) {
             kind = EditorKind::Date;
             auto *d = new DateBox(vGridB);
             d->setFrame(false);
@@ -268,8 +271,12 @@ int TFbatch::rowOf(const QString &column) const {
     return -1;
 }
 
-TFbatch::EditorKind TFbatch::rowKind(int row) const { return m_rows.at(static_cast<size_t>(row)).kind; }
-QString TFbatch::rowColumn(int row) const { return m_rows.at(static_cast<size_t>(row)).field.column; }
+TFbatch::EditorKind TFbatch::rowKind(int row) const {
+    return m_rows.at(static_cast<size_t>(row)).kind;
+}
+QString TFbatch::rowColumn(int row) const {
+    return m_rows.at(static_cast<size_t>(row)).field.column;
+}
 
 QString TFbatch::rowValue(int row) const {
     const Row &r = m_rows.at(static_cast<size_t>(row));
@@ -333,7 +340,8 @@ bool TFbatch::MarkBatchScope(int scope) {
             return true;
         case ScopeSelected:
             if (m_selectedIDs.isEmpty()) {
-                msgBox(QStringLiteral("对不起,您没有选择任何记录。"), QStringLiteral("系统提示"), MsgIcon::Information);
+                msgBox(QStringLiteral("对不起,您没有选择任何记录。"), QStringLiteral("系统提示"),
+                       MsgIcon::Information);
                 return false;
             }
             MarkRowsByIDs(*m_conn, m_selectedIDs, RightsLevel);
@@ -369,8 +377,8 @@ bool TFbatch::checkDateRows() {
             continue;
         const QString text = static_cast<QLineEdit *>(r.editor)->text().trimmed();
         if (!text.isEmpty() && !StrToDate(text).isValid()) {
-            msgBox(QStringLiteral("“%1”不是有效的日期，请按 yyyy-mm-dd 的格式输入。").arg(r.field.caption), kTitle,
-                   MsgIcon::Information);
+            msgBox(QStringLiteral("“%1”不是有效的日期，请按 yyyy-mm-dd 的格式输入。").arg(r.field.caption),
+                   kTitle, MsgIcon::Information);
             r.editor->setFocus();
             return false;
         }
@@ -415,7 +423,8 @@ bool TFbatch::ReassignClasses(const QStringList &classIDs) {
         // All contacts get their new classes, or none does.
         db::Transaction t(*m_conn);
         QStringList members;
-        for (const auto &r : m_conn->rows(QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE IsSelect = 1")))
+        for (const auto &r :
+             m_conn->rows(QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE IsSelect = 1")))
             members << r[0].toString();
         Gauge->setRange(0, std::max<int>(1, static_cast<int>(members.size())));
         Gauge->setValue(0);
@@ -477,7 +486,8 @@ void TFbatch::btnYesClick() {
     }
     try {
         db::Transaction t(*m_conn);
-        m_conn->exec(QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE IsSelect = 1").arg(sets.join(QStringLiteral(", "))),
+        m_conn->exec(QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE IsSelect = 1")
+                         .arg(sets.join(QStringLiteral(", "))),
                      values);
         t.commit();
     } catch (const std::exception &) {
@@ -496,7 +506,8 @@ void TFbatch::btnYesClick() {
         msgBox(QString::fromUtf8(e.what()), kTitle, MsgIcon::Critical);
         return;
     }
-    if (!msgYesNo(QStringLiteral("即将修改 %1 条记录的隶属分组内容，此操作不能恢复，是否要执行？").arg(count), kTitle))
+    if (!msgYesNo(QStringLiteral("即将修改 %1 条记录的隶属分组内容，此操作不能恢复，是否要执行？").arg(count),
+                  kTitle))
         return;
     if (ReassignClasses(NewClassIDs)) {
         msgBox(QStringLiteral("当前隶属分组修改操作成功。"), kTitle, MsgIcon::Information);
@@ -508,8 +519,12 @@ void TFbatch::btnYesClick() {
     }
 }
 
-void TFbatch::btnHelpClick() { ShowHelpTopic(QStringLiteral("Batch.htm")); }
+void TFbatch::btnHelpClick() {
+    ShowHelpTopic(QStringLiteral("Batch.htm"));
+}
 
-void TFbatch::closeWith(bool changed) { done(changed ? QDialog::Accepted : QDialog::Rejected); }
+void TFbatch::closeWith(bool changed) {
+    done(changed ? QDialog::Accepted : QDialog::Rejected);
+}
 
 } // namespace qv

@@ -75,7 +75,8 @@ QGridLayout *pageLayout(QWidget *page, QProgressBar *g, QPushButton *start, QDia
 
 } // namespace
 
-QString ReplacedValue(int mode, const QString &value, const QString &search, const QString &text, bool addBefore) {
+QString ReplacedValue(int mode, const QString &value, const QString &search, const QString &text,
+                      bool addBefore) {
     switch (mode) {
     case ReplaceText: {
         QString v = value;
@@ -88,7 +89,8 @@ QString ReplacedValue(int mode, const QString &value, const QString &search, con
     }
 }
 
-TFReplace::TFReplace(const QStringList &selectedIDs, const TViewQuery &view, QWidget *parent, db::Connection *conn)
+TFReplace::TFReplace(const QStringList &selectedIDs, const TViewQuery &view, QWidget *parent,
+                     db::Connection *conn)
     : QDialog(parent), m_conn(conn ? conn : ADOConn), m_selectedIDs(selectedIDs), m_view(view) {
     setObjectName(QStringLiteral("FReplace"));
     setWindowTitle(QStringLiteral("替换"));
@@ -218,7 +220,8 @@ void TFReplace::FormShow() {
         try {
             for (const TEditableField &f : ReadEditableFields(*m_conn)) {
                 const QString c = f.column.toLower();
-                if (c == QLatin1String("birthday") || c == QLatin1String("comday") || c == QLatin1String("inputdate"))
+                if (c == QLatin1String("birthday") || c == QLatin1String("comday") ||
+                    c == QLatin1String("inputdate"))
                     continue;
                 m_columns << f.column;
                 captions << f.caption;
@@ -272,7 +275,8 @@ SqlFilter TFReplace::BuildReplaceQuery(int mode, const QString &column, const QS
     QString where;
     if (rb2->isChecked()) {
         if (m_selectedIDs.isEmpty()) {
-            msgBox(QStringLiteral("对不起,您没有选择任何记录。"), QStringLiteral("系统提示"), MsgIcon::Question);
+            msgBox(QStringLiteral("对不起,您没有选择任何记录。"), QStringLiteral("系统提示"),
+                   MsgIcon::Question);
             return q;
         }
         FillScopeIDs(*m_conn, m_selectedIDs);
@@ -297,8 +301,8 @@ SqlFilter TFReplace::BuildReplaceQuery(int mode, const QString &column, const QS
     return q;
 }
 
-void TFReplace::run(int mode, const QString &column, const QString &search, const QString &text, bool addBefore,
-                    const QString &question, QProgressBar *g) {
+void TFReplace::run(int mode, const QString &column, const QString &search, const QString &text,
+                    bool addBefore, const QString &question, QProgressBar *g) {
     if (!m_conn)
         return;
     std::vector<std::vector<QVariant>> rows;
@@ -321,7 +325,9 @@ void TFReplace::run(int mode, const QString &column, const QString &search, cons
     try {
         // Every row changes or none does: a failure half-way leaves the field as it was everywhere.
         db::Transaction t(*m_conn);
-        db::Statement st(*m_conn, QStringLiteral("UPDATE CLIENTINFO SET %1 = ? WHERE ClientID = ?").arg(QuoteColumn(column)));
+        db::Statement st(
+            *m_conn,
+            QStringLiteral("UPDATE CLIENTINFO SET %1 = ? WHERE ClientID = ?").arg(QuoteColumn(column)));
         int done = 0;
         for (const auto &r : rows) {
             st.reset();

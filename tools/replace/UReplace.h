@@ -33,7 +33,8 @@ enum ReplaceMode { ReplaceText = 1, AddText = 2, OverwriteText = 3 };
 
 // The value after a run of the mode: every occurrence of `search` (case-sensitive) replaced by
 // `text`; `text` put before (addBefore) or after the value; or `text` itself.
-QString ReplacedValue(int mode, const QString &value, const QString &search, const QString &text, bool addBefore);
+QString ReplacedValue(int mode, const QString &value, const QString &search, const QString &text,
+                      bool addBefore);
 
 class TFReplace : public QDialog {
     Q_OBJECT
