@@ -127,3 +127,15 @@ TEST(ShippedDatabase, IsEncryptedAndHoldsTheFieldNameTable) {
                        "('IsSelect','TextColor','RangeEdit')").toInt(), 0);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM SYSUSER").toInt() + c.scalar("SELECT count(*) FROM CLASS").toInt(), 0);
 }
+
+TEST(ShippedDatabase, RecordToolsMayChangeContactFieldsButNotTheKeyOrBookkeeping) {
+    db::Connection c;
+    c.open(QStringLiteral(QV_PROGRAM_DIR "/dat/qvdata.dat"), DatabasePassword(QString()), true);
+    auto locked = [&](const char *f) {
+        return c.scalar("SELECT IsModify FROM CFIELDNAME WHERE OldFieldName = ?", {QString::fromLatin1(f)}).toInt();
+    };
+    for (const char *f : {"ClientName", "MobileTel", "COName", "Remark", "Birthday", "CnBirthday", "AutoID"})
+        EXPECT_EQ(locked(f), 0) << f;
+    for (const char *f : {"ClientID", "IsSelect", "RangeEdit", "TextColor", "PhotoPath"})
+        EXPECT_EQ(locked(f), 1) << f;
+}

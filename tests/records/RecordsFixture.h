@@ -38,11 +38,6 @@ struct RecordsDb : ::testing::Test {
         qv::OperatorName = QStringLiteral("admin");
         qv::RightsLevel = 100;
         qv::UserGrade = 0;
-        // The field-name flags as the upgrade writes them: IsModify false marks the fields the
-        // record tools may change; the key, the bookkeeping flags and the access range stay out.
-        conn().exec(QStringLiteral(
-            "UPDATE CFIELDNAME SET IsModify = CASE WHEN OldFieldName IN ('ClientID','PhotoPath','IsSelect',"
-            "'IsRmBday','IsRmCnBday','RangeEdit','TextColor') THEN 1 ELSE 0 END"));
     }
     void TearDown() override {
         qv::clearMsgAnswers();
