@@ -103,6 +103,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitList();
     InitEditor();
     InitContact();
+    InitTools();
     // Commands whose windows are not there yet stay disabled.
     for (QAction *a : findChildren<QAction *>())
         if (!IsCommandReady(a))

@@ -257,6 +257,12 @@ public:
     QString FReleasedAutoID;                   // the number given back by the last failed save
     QString FSaveError;                        // why the last SaveRecord failed (empty: nothing to tell)
 
+    // ---- record tools (Umain_tools.cpp) ----
+    void InitTools();
+    void OpenBackupWindow(int page);
+    void BXItemBatchClick();
+    void BXItemReplaceClick();
+
     // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
     void InitContact();
     void ShowContactLog();

@@ -1,0 +1,45 @@
+// The main window's record tools: backup, restore and compaction, batch edit and class reassignment,
+// replace. The windows live in tools/; here they get what they need of the main window.
+#include "Umain.h"
+
+#include "ModalHook.h"
+#include "RecordScope.h"
+#include "UReplace.h"
+#include "Ubak.h"
+#include "Ubatch.h"
+#include "Udm.h"
+
+namespace qv {
+
+void TFmain::InitTools() {
+    OnCommand(BXItemBackup, [this] { OpenBackupWindow(TFbak::PageBackup); });
+    OnCommand(BXItemRestore, [this] { OpenBackupWindow(TFbak::PageRestore); });
+    OnCommand(BXItemRepair, [this] { OpenBackupWindow(TFbak::PageCompact); });
+    OnCommand(BXItemBatch, [this] { BXItemBatchClick(); });
+    OnCommand(BXItemReplace, [this] { BXItemReplaceClick(); });
+}
+
+void TFmain::OpenBackupWindow(int page) {
+    TFbak w(page, this);
+    w.OnRestored = [this] {
+        // Every query still holds rows of the old file: the editor waits for a class to be chosen.
+        CloseContactQueries();
+        PageControlM->setEnabled(false);
+        actStRefreshExecute();
+    };
+    execModal(&w);
+}
+
+void TFmain::BXItemBatchClick() {
+    TFbatch w(FSelectedIDs, ViewQueryOf(DM->QryViewClient), this);
+    w.OnRecordsChanged = [this] { ReloadContacts(); };
+    execModal(&w);
+}
+
+void TFmain::BXItemReplaceClick() {
+    TFReplace w(FSelectedIDs, ViewQueryOf(DM->QryViewClient), this);
+    w.OnRecordsChanged = [this] { ReloadContacts(); };
+    execModal(&w);
+}
+
+} // namespace qv
