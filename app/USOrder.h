@@ -1,4 +1,4 @@
-// TFSOrder, "选择排序窗口": the user's sort order of the contact list as a sort specification
+// TFSOrder, "选择排序窗口": the user's sort order of the contact list as "/"-separated sort items
 // ("COName DESC/ClientName ASC"), chosen from the sortable columns under their field-name captions.
 #pragma once
 

@@ -169,7 +169,7 @@ public:
     void ListViewMSelectItem();
     void cxGDBSelectionChanged();
     void cxGDBCanFocusRecord(const QModelIndex &current);
-    // Sort commands: a sort specification ("ClientName"), or the custom order dialog.
+    // Sort commands: sort items ("ClientName", "COName DESC/ClientName"), or the custom order dialog.
     void SortContacts(const QString &sortFields);
     void CustomSortContacts();
     // Shows the focused class (or the pinyin tab) again, e.g. after the sort order changed.

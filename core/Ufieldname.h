@@ -20,7 +20,7 @@ extern const char *const ClientFields[66];
 // (case-sensitive).
 bool IsClientField(const QString &sortItem);
 
-// The ORDER BY suffix of a sort specification (items separated by "/"): " ORDER BY " and the items
+// The ORDER BY suffix of sort items separated by "/": " ORDER BY " and the items
 // joined by ","; a list naming an unlisted column gives no clause, a single unlisted item gives
 // " ORDER BY ClientName ASC". Each column carries COLLATE GBK, so Chinese texts sort by pinyin.
 QString BuildOrderBy(const QString &sortSpec);

@@ -2,11 +2,7 @@
 // contacts, classes and contact-log rows into it.
 #pragma once
 
-#include "ModalHook.h"
-#include "Msg.h"
-#include "ProgramDir.h"
-#include "Udm.h"
-#include "Uupgrade.h"
+#include "DataModuleFixture.h"
 
 #include <QDir>
 
@@ -16,37 +12,7 @@
 
 namespace qvtest {
 
-struct EditorDb : ::testing::Test {
-    std::unique_ptr<ProgramDir> dir;
-    std::unique_ptr<qv::TDM> dm;
-
-    void SetUp() override {
-        qv::takeMsgLog();
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(true);
-        qv::takeModalLog();
-        qv::ReadOnlyMediaProbe = [](const QString &) { return false; };
-        dir = std::make_unique<ProgramDir>();
-        dm = std::make_unique<qv::TDM>();
-        qv::DM = dm.get();
-        dm->DataModuleCreate(dir->programFile());
-        ASSERT_TRUE(qv::DBConnected);
-        qv::CheckDBVersion(dm->ADOCM); // ATTACHMENT, XLOG
-        qv::OperatorName = QStringLiteral("admin");
-        qv::RightsLevel = 100;
-        qv::UserGrade = 0;
-    }
-    void TearDown() override {
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(false);
-        dm.reset();
-        qv::DM = nullptr;
-        qv::ReadOnlyMediaProbe = qv::DefaultReadOnlyMediaProbe;
-        QDir::setCurrent(QDir::tempPath());
-    }
-    qv::db::Connection &conn() { return dm->ADOCM; }
+struct EditorDb : DataModuleTest {
 
     void addContact(const QString &id, const QString &name, const QString &mobile = {}, const QString &company = {}) {
         conn().exec(QStringLiteral("INSERT INTO CLIENTINFO (ClientID, ClientName, MobileTel, COName, InputDate, RangeEdit)"
@@ -62,13 +28,6 @@ struct EditorDb : ::testing::Test {
         conn().exec(QStringLiteral("INSERT INTO CONTACT (ClientID, ContactContent, ContactBeginTime, InputDate, XClientName)"
                                    " VALUES (?, ?, ?, '2024-03-04 10:00:00', ?)"),
                     {id, content, begin, id});
-    }
-    int count(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
-    QStringList messages() {
-        QStringList out;
-        for (const auto &m : qv::takeMsgLog())
-            out << m.text;
-        return out;
     }
 };
 

@@ -2,11 +2,7 @@
 // and classes into it and read them back.
 #pragma once
 
-#include "ModalHook.h"
-#include "Msg.h"
-#include "ProgramDir.h"
-#include "Udm.h"
-#include "Uupgrade.h"
+#include "DataModuleFixture.h"
 
 #include <QDir>
 
@@ -20,38 +16,7 @@ inline QString data(const char *name) {
     return QStringLiteral(QV_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
-struct ImportDb : ::testing::Test {
-    std::unique_ptr<ProgramDir> dir;
-    std::unique_ptr<qv::TDM> dm;
-
-    void SetUp() override {
-        qv::takeMsgLog();
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(true);
-        qv::takeModalLog();
-        qv::ReadOnlyMediaProbe = [](const QString &) { return false; };
-        dir = std::make_unique<ProgramDir>();
-        dm = std::make_unique<qv::TDM>();
-        qv::DM = dm.get();
-        dm->DataModuleCreate(dir->programFile());
-        ASSERT_TRUE(qv::DBConnected);
-        qv::CheckDBVersion(dm->ADOCM);
-        qv::OperatorName = QStringLiteral("admin");
-        qv::RightsLevel = 100;
-        qv::UserGrade = 0;
-    }
-    void TearDown() override {
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(false);
-        dm.reset();
-        qv::DM = nullptr;
-        qv::ADOConn = nullptr;
-        qv::ReadOnlyMediaProbe = qv::DefaultReadOnlyMediaProbe;
-        QDir::setCurrent(QDir::tempPath());
-    }
-    qv::db::Connection &conn() { return dm->ADOCM; }
+struct ImportDb : DataModuleTest {
 
     void addContact(const QString &id, const QString &name, const QString &mobile = {},
                     const QString &email = {}, const QString &remark = {}) {
@@ -66,18 +31,11 @@ struct ImportDb : ::testing::Test {
                         "INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer) VALUES (?, ?, ?, ?, 0)"),
                     {id, pid, caption, id});
     }
-    int count(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     QVariant value(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p); }
     // One column of the contact with that name.
     QVariant field(const QString &name, const QString &column) {
         return conn().scalar(QStringLiteral("SELECT \"%1\" FROM CLIENTINFO WHERE ClientName = ?").arg(column),
                              {name});
-    }
-    QStringList messages() {
-        QStringList out;
-        for (const auto &m : qv::takeMsgLog())
-            out << m.text;
-        return out;
     }
 };
 

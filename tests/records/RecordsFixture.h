@@ -2,11 +2,7 @@
 // classes, and helpers to read them back and to answer the windows' boxes.
 #pragma once
 
-#include "ModalHook.h"
-#include "Msg.h"
-#include "ProgramDir.h"
-#include "Udm.h"
-#include "Uupgrade.h"
+#include "DataModuleFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,40 +14,7 @@
 
 namespace qvtest {
 
-struct RecordsDb : ::testing::Test {
-    std::unique_ptr<ProgramDir> dir;
-    std::unique_ptr<qv::TDM> dm;
-
-    void SetUp() override {
-        qv::takeMsgLog();
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(true);
-        qv::takeModalLog();
-        qv::ReadOnlyMediaProbe = [](const QString &) { return false; };
-        dir = std::make_unique<ProgramDir>();
-        dm = std::make_unique<qv::TDM>();
-        qv::DM = dm.get();
-        dm->DataModuleCreate(dir->programFile());
-        ASSERT_TRUE(qv::DBConnected);
-        qv::DBVersion = qv::CheckDBVersion(dm->ADOCM);
-        qv::OperatorName = QStringLiteral("admin");
-        qv::RightsLevel = 100;
-        qv::UserGrade = 0;
-    }
-    void TearDown() override {
-        qv::clearMsgAnswers();
-        qv::clearModalHandlers();
-        qv::setModalTestMode(false);
-        dm.reset();
-        qv::DM = nullptr;
-        qv::ADOConn = nullptr;
-        qv::ReadOnlyMediaProbe = qv::DefaultReadOnlyMediaProbe;
-        qv::RightsLevel = 100;
-        qv::UserGrade = 0;
-        QDir::setCurrent(QDir::tempPath());
-    }
-    qv::db::Connection &conn() { return dm->ADOCM; }
+struct RecordsDb : DataModuleTest {
 
     void addContact(const QString &id, const QString &name, int range = 0, const QString &remark = {}) {
         conn().exec(
@@ -68,7 +31,6 @@ struct RecordsDb : ::testing::Test {
     void link(int classID, const QString &cid) {
         conn().exec(QStringLiteral("INSERT INTO CLASSRECORD (CLASSID, CID) VALUES (?, ?)"), {classID, cid});
     }
-    int count(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     QVariant field(const QString &id, const QString &column) {
         return conn().scalar(QStringLiteral("SELECT \"%1\" FROM CLIENTINFO WHERE ClientID = ?").arg(column),
                              {id});
@@ -85,12 +47,6 @@ struct RecordsDb : ::testing::Test {
         for (const auto &r : conn().rows(
                  QStringLiteral("SELECT CLASSID FROM CLASSRECORD WHERE CID = ? ORDER BY CLASSID"), {cid}))
             out << r[0].toString();
-        return out;
-    }
-    QStringList messages() {
-        QStringList out;
-        for (const auto &m : qv::takeMsgLog())
-            out << m.text;
         return out;
     }
     // Answers the next boxes in order (MsgYes, MsgNo, MsgOk ...).
