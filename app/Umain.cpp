@@ -104,8 +104,10 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitEditor();
     InitContact();
     InitTools();
-    // Commands whose windows are not there yet stay disabled.
-    for (QAction *a : findChildren<QAction *>())
+    InitLookups();
+    // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
+    // buttons inside the editors and the docks' view toggles are no commands.
+    for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
         if (!IsCommandReady(a))
             a->setEnabled(false);
     FormCreate();
@@ -870,9 +872,9 @@ void TFmain::wireFrameCommands() {
         showFloat(on);
     });
     OnToggle(pmMinFloat, [this](bool on) { BXItemFloat->setChecked(on); });
-    OnCommand(BXItemQuery, [] { StartCompanionProgram(AppPath, QStringLiteral("qvfind")); });
-    OnCommand(pmMinQuery, [] { StartCompanionProgram(AppPath, QStringLiteral("qvfind")); });
-    OnCommand(BXItemCity, [] { StartCompanionProgram(AppPath, QStringLiteral("qvcity")); });
+    OnCommand(BXItemQuery, [this] { StartCompanion(QStringLiteral("qvfind")); });
+    OnCommand(pmMinQuery, [this] { StartCompanion(QStringLiteral("qvfind")); });
+    OnCommand(BXItemCity, [this] { StartCompanion(QStringLiteral("qvcity")); });
     OnCommand(BXItemHelp, [] { ShowHelpTopic(QStringLiteral("index.htm")); });
     auto about = [] {
         msgBox(QStringLiteral("Orlina通讯录 V5.6\n\n个人及客户通讯录管理"), QStringLiteral("关于"),
@@ -1063,7 +1065,10 @@ void TFmain::PostStartupJobs() {
         LoadSettings();
         BuildListLayout();
     });
-    jobs.post(this, JobPool::Where::MainThread, [this](const JobToken &) { LoadPickLists(); });
+    jobs.post(this, JobPool::Where::MainThread, [this](const JobToken &) {
+        LoadPickLists();
+        FillProvinceCombos();
+    });
 }
 
 void TFmain::DueContactCheck(const QStringList &due) {

@@ -280,6 +280,54 @@ public:
     QString FContactSQL;       // the statement the page last opened; empty until shown once
     db::Params FContactParams; // its values
 
+    // ---- look-ups and tools (Umain_lookup.cpp) ----
+    // Constructor, after InitEditor: the address blocks, the look-up buttons, import and record jobs.
+    void InitLookups();
+    // Start-up job "pick lists and captions": the provinces of dat/city.dat into the province combos.
+    void FillProvinceCombos();
+    // A command is saving, copying, clearing, deleting or reloading records: the combo handlers rest.
+    bool LookupBusy() const;
+    // The three address blocks: company (detail page "cxCO..", company page "cxCCO..") and home.
+    void cxCOProvinceExit();
+    void cxCCOProvinceExit();
+    void cxHomeProvinceExit();
+    void cxCOCAreaExit();
+    void cxCCOAreaExit();
+    void cxHomeAreaExit();
+    void cxCOProvincePropertiesChange();
+    void cxCCOProvincePropertiesChange();
+    void cxHomeProvincePropertiesChange();
+    void cxCOCAreaPropertiesChange(); // both company area combos
+    void cxHomeAreaPropertiesChange();
+    void cxCOCAreaMouseDown();
+    void cxCCOAreaMouseDown();
+    void cxHomeAreaMouseDown();
+    void cxCOCityMouseDown();
+    void cxCCOCityMouseDown();
+    void cxHomeCityMouseDown();
+    void cxCOPostPropertiesButtonClick();
+    void cxCCOPostPropertiesButtonClick();
+    void cxHomePostPropertiesButtonClick();
+    // The number-location button of cxEF1..cxEF4 (sender: the phone edit).
+    void cxEF1PropertiesButtonClick(QWidget *sender);
+    void cxIDNumberPropertiesButtonClick();
+    // The area of a city, for the region check.
+    QString GetAreaOfCity(const QString &province, const QString &city);
+    // "Orlina查询工具..." (qvfind) and "城市名称编辑..." (qvcity): separate processes, no arguments.
+    void StartCompanion(const QString &name);
+    // "导入数据...": the import wizard; the class tree and the contacts are reloaded after an import.
+    void BXItemImportClick();
+    // "自动添加分组": classes from the ClassView text of the contacts, and their class rows.
+    void NAutoAddsortClick();
+    // "检查姓名缩写": ClientSName from the name's pinyin initials.
+    void NCheckPYClick();
+    // The next NAutoAddsortClick / NCheckPYClick works on the rows marked IsSelect only (an import).
+    bool FSelectedOnly = false;
+    bool ProvinceChanged = false;
+    bool AreaChanged = false;
+    bool HomeProvinceChanged = false;
+    bool HomeAreaChanged = false;
+
     // ======== controls ========
     // Top menus, the six that hiding to the tray disables.
     QMenu *mnuFile, *mnuEdit, *mnuView, *mnuDiary, *mnuTool, *mnuHelp;

@@ -21,6 +21,11 @@ void TFmain::InitTools() {
 
 void TFmain::OpenBackupWindow(int page) {
     TFbak w(page, this);
+    // A restore of the oldest backup kind brings ClassView texts without classes.
+    w.OnAutoAddSort = [this] {
+        FSelectedOnly = false;
+        NAutoAddsortClick();
+    };
     w.OnRestored = [this] {
         // Every query still holds rows of the old file: the editor waits for a class to be chosen.
         CloseContactQueries();

@@ -1,6 +1,7 @@
 #include "Ucompact.h"
 
 #include "Connection.h"
+#include "Ufile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qv {
-namespace {
-
-bool syncPath(const QString &path, bool directory) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
 bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QString &password,
                      QString *error) {
     auto fail = [&](const QString &why) {
@@ -61,11 +46,11 @@ bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QStri
         return fail(QString::fromUtf8(e.what()));
     }
     QFile::setPermissions(tempFile, QFile::permissions(dbFile));
-    if (!syncPath(tempFile, false))
+    if (!SyncPath(tempFile, false))
         return fail(QStringLiteral("cannot write ") + tempFile);
     if (std::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(dbFile).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    syncPath(QFileInfo(dbFile).absolutePath(), true);
+    SyncPath(QFileInfo(dbFile).absolutePath(), true);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qv {
 
 QString IncludeTrailingPathDelimiter(const QString &folder) {
@@ -83,6 +86,16 @@ bool IsConnectedToInternet() {
             return true;
     }
     return false;
+}
+
+bool SyncPath(const QString &path, bool directory) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace qv

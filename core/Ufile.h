@@ -31,4 +31,7 @@ bool CheckUpdateMarkers(const QString &appPath);
 // True when the machine has a default network route (a cheap test for "connected to the internet").
 bool IsConnectedToInternet();
 
+// Flushes a file, or a folder's entries, to the disk; true when it could.
+bool SyncPath(const QString &path, bool directory = false);
+
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "Shell.h"
 #include "Ucompact.h"
 #include "Udm.h"
+#include "Ufile.h"
 #include "Usettings.h"
 #include "Uupgrade.h"
 
@@ -71,16 +72,6 @@ QString defaultOpenChooser(QWidget *parent) {
                : QString();
 }
 
-bool syncPath(const QString &path, bool directory) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool renameOver(const QString &from, const QString &to, QString &error) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -132,18 +123,18 @@ bool replaceDatabase(const QString &newFile, QString &error) {
         return false;
     }
     QFile::setPermissions(newFile, QFile::permissions(db));
-    if (!syncPath(newFile, false) || !renameOver(newFile, db, error)) {
+    if (!SyncPath(newFile, false) || !renameOver(newFile, db, error)) {
         if (error.isEmpty())
             error = QStringLiteral("cannot write ") + newFile;
         QFile::remove(keep);
         return false;
     }
-    syncPath(QFileInfo(db).absolutePath(), true);
+    SyncPath(QFileInfo(db).absolutePath(), true);
     QString openError;
     if (!ReopenContactDatabase(&openError)) {
         QString back;
         renameOver(keep, db, back);
-        syncPath(QFileInfo(db).absolutePath(), true);
+        SyncPath(QFileInfo(db).absolutePath(), true);
         ReopenContactDatabase();
         error = openError;
         return false;
