@@ -14,7 +14,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
+
+#include <algorithm>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -653,53 +656,95 @@ void TInputPages::layoutFields(QWidget *page, const std::vector<const TInputFiel
     scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *form = new QWidget(scroll);
     form->setObjectName(page->objectName() + QStringLiteral("Form"));
     auto *grid = new QGridLayout(form);
     grid->setContentsMargins(10, 8, 10, 8);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(5);
-    constexpr int kPairs = 3;
-    int row = 0, col = 0;
-    QList<QPair<QString, QWidget *>> memos;
-    auto place = [&](const QString &caption, QWidget *w) {
-        auto *label = new QLabel(caption + QStringLiteral("："), form);
+    auto pairs = std::make_unique<FormPairs>();
+    pairs->form = form;
+    pairs->grid = grid;
+    FormPairs &f = *pairs;
+    m_forms.push_back(std::move(pairs));
+    for (const auto &p : extra)
+        addPair(f, p.first, p.second);
+    for (const TInputField *field : rows)
+        addPair(f, field->DisplayName, makeEditor(*field, nameFor(field->OldFieldName, prefix), form));
+    scroll->setWidget(form);
+    scroll->viewport()->installEventFilter(this);
+    scroll->viewport()->setProperty("qvForm", QVariant::fromValue(static_cast<void *>(&f)));
+    outer->addWidget(scroll);
+    arrange(f, 0);
+    applyStyle(page);
+}
+
+TInputPages::FormPairs *TInputPages::formOf(QWidget *page) {
+    auto *form = page ? page->findChild<QWidget *>(page->objectName() + QStringLiteral("Form")) : nullptr;
+    for (auto &f : m_forms)
+        if (f->form == form)
+            return f.get();
+    return nullptr;
+}
+
+void TInputPages::addPair(FormPairs &f, const QString &caption, QWidget *editor) {
+    auto *label = new QLabel(caption + QStringLiteral("："), f.form);
+    label->setBuddy(editor);
+    if (qobject_cast<QPlainTextEdit *>(editor)) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setContentsMargins(0, 3, 0, 0);
+        f.memos.append({label, editor});
+    } else {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(w);
-        grid->addWidget(label, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-        if (++col == kPairs) {
+        f.pairs.append({label, editor});
+    }
+}
+
+// Three caption/editor columns on a wide page, fewer on a narrow one, so nothing is cut off; memos
+// take the whole width below.
+void TInputPages::arrange(FormPairs &f, int width) {
+    constexpr int kPairWidth = 200;
+    const int columns = width <= 0 ? 3 : std::clamp((width - 20) / kPairWidth, 1, 3);
+    if (columns == f.columns)
+        return;
+    f.columns = columns;
+    QGridLayout *grid = f.grid;
+    for (const auto &p : f.pairs + f.memos) {
+        grid->removeWidget(p.first);
+        grid->removeWidget(p.second);
+    }
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        grid->setRowStretch(r, 0);
+    int row = 0, col = 0;
+    for (const auto &p : f.pairs) {
+        grid->addWidget(p.first, row, col * 2);
+        grid->addWidget(p.second, row, col * 2 + 1);
+        if (++col == columns) {
             col = 0;
             ++row;
         }
-    };
-    for (const auto &p : extra)
-        place(p.first, p.second);
-    for (const TInputField *f : rows) {
-        QWidget *w = makeEditor(*f, nameFor(f->OldFieldName, prefix), form);
-        if (qobject_cast<QPlainTextEdit *>(w))
-            memos.append({f->DisplayName, w});
-        else
-            place(f->DisplayName, w);
     }
-    if (col != 0) {
-        col = 0;
+    if (col != 0)
+        ++row;
+    for (const auto &m : f.memos) {
+        grid->addWidget(m.first, row, 0);
+        grid->addWidget(m.second, row, 1, 1, columns * 2 - 1);
         ++row;
     }
-    for (const auto &m : memos) {
-        auto *label = new QLabel(m.first + QStringLiteral("："), form);
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setContentsMargins(0, 3, 0, 0);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(m.second, row, 1, 1, kPairs * 2 - 1);
-        ++row;
-    }
-    for (int c = 0; c < kPairs; ++c)
+    for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c * 2 + 1, 1);
     grid->setRowStretch(row, 1);
-    scroll->setWidget(form);
-    outer->addWidget(scroll);
-    applyStyle(page);
+}
+
+bool TInputPages::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        if (auto *f = static_cast<FormPairs *>(watched->property("qvForm").value<void *>()))
+            arrange(*f, static_cast<QResizeEvent *>(event)->size().width());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TInputPages::buildCommon(QWidget *page) {
@@ -718,25 +763,11 @@ void TInputPages::buildCommon(QWidget *page) {
              : after)
             .push_back(f);
     layoutFields(page, before, QString());
-    auto *form = page->findChild<QWidget *>(page->objectName() + QStringLiteral("Form"));
-    auto *grid = form ? qobject_cast<QGridLayout *>(form->layout()) : nullptr;
-    if (!grid)
+    FormPairs *pairs = formOf(page);
+    if (!pairs)
         return;
-    // Continue the same grid: slots, then the remaining common fields, then the last-modified box.
-    int row = grid->rowCount() - 1, col = 0;
-    grid->setRowStretch(row, 0);
-    auto place = [&](const QString &caption, QWidget *w) {
-        auto *label = new QLabel(caption + QStringLiteral("："), form);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(w);
-        grid->addWidget(label, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-        if (++col == 3) {
-            col = 0;
-            ++row;
-        }
-        return label;
-    };
+    QWidget *form = pairs->form;
+    // Continue the same page: slots, then the remaining common fields, then the last-modified box.
     for (int i = 0; i < 4; ++i) {
         const TInputField *f = field(m_slots[i]);
         if (!f)
@@ -751,29 +782,19 @@ void TInputPages::buildCommon(QWidget *page) {
         });
         bind(f->OldFieldName, e);
         cxEF[i] = e;
-        m_slotLabels[i] = place(f->DisplayName, e);
+        addPair(*pairs, f->DisplayName, e);
+        m_slotLabels[i] = pairs->pairs.last().first;
     }
-    QList<QPair<QString, QWidget *>> memos;
-    for (const TInputField *f : after) {
-        QWidget *w = makeEditor(*f, nameFor(f->OldFieldName, QString()), form);
-        if (qobject_cast<QPlainTextEdit *>(w))
-            memos.append({f->DisplayName, w});
-        else
-            place(f->DisplayName, w);
-    }
+    for (const TInputField *f : after)
+        addPair(*pairs, f->DisplayName, makeEditor(*f, nameFor(f->OldFieldName, QString()), form));
     cxLastDateView = new QLineEdit(form);
     cxLastDateView->setObjectName(QStringLiteral("cxLastDateView"));
     cxLastDateView->setReadOnly(true);
     cxLastDateView->setToolTip(QStringLiteral("最后修改日期"));
-    place(QStringLiteral("最后修改"), cxLastDateView);
-    if (col != 0)
-        ++row;
-    for (const auto &m : memos) {
-        grid->addWidget(new QLabel(m.first + QStringLiteral("："), form), row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(m.second, row, 1, 1, 5);
-        ++row;
-    }
-    grid->setRowStretch(row, 1);
+    addPair(*pairs, QStringLiteral("最后修改"), cxLastDateView);
+    pairs->columns = 0;
+    arrange(*pairs, form->parentWidget() ? form->parentWidget()->width() : 0);
+    applyStyle(page);
     cxClientID = qobject_cast<TDBEdit *>(editor(QStringLiteral("cxClientID")));
     cxClientName = qobject_cast<TDBEdit *>(editor(QStringLiteral("cxClientName")));
     cxClassView = qobject_cast<TDBEdit *>(editor(QStringLiteral("cxClassView")));

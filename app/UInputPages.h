@@ -7,6 +7,8 @@
 // window and tests find them.
 #pragma once
 
+#include <memory>
+
 #include "Connection.h"
 #include "Dataset.h"
 
@@ -22,6 +24,9 @@
 
 class QTableView;
 class QTabWidget;
+
+class QGridLayout;
+class QLabel;
 
 namespace qv {
 
@@ -252,6 +257,18 @@ private:
     void layoutFields(QWidget *page, const std::vector<const TInputField *> &rows, const QString &prefix,
                       const QList<QPair<QString, QWidget *>> &extra = {});
     QWidget *makeLunarBoxes(QWidget *parent);
+    // The caption/editor pairs of one page, laid out in as many columns as its width holds.
+    struct FormPairs {
+        QWidget *form = nullptr;
+        QGridLayout *grid = nullptr;
+        QList<QPair<QLabel *, QWidget *>> pairs;
+        QList<QPair<QLabel *, QWidget *>> memos;
+        int columns = 0;
+    };
+    FormPairs *formOf(QWidget *page);
+    void addPair(FormPairs &f, const QString &caption, QWidget *editor);
+    void arrange(FormPairs &f, int width);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     TDataLink *bind(const QString &field, QWidget *editor);
     void applyStyle(QWidget *w) const;
     const TInputField *field(const QString &name) const;
@@ -262,6 +279,7 @@ private:
     void normaliseSlots();
     QList<TDataLink *> m_links;
     QList<QWidget *> m_pages;
+    std::vector<std::unique_ptr<FormPairs>> m_forms;
     QList<QWidget *> m_plainEditors; // editors not bound to a field (lunar boxes)
     QLabel *m_slotLabels[4] = {};
     bool m_readOnly = false;

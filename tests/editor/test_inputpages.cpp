@@ -3,6 +3,8 @@
 #include "UInputPages.h"
 #include "URecordCheck.h"
 
+#include <QGridLayout>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace qv;
@@ -165,4 +167,34 @@ TEST_F(InputPages, StylesAndDetail) {
     EXPECT_EQ(ReadLunarBoxes(*ip), "1990闰四月初二");
     ClearLunarBoxes(*ip);
     EXPECT_EQ(ReadLunarBoxes(*ip), "");
+}
+
+TEST_F(InputPages, PairsFlowIntoAsManyColumnsAsThePageHolds) {
+    build();
+    auto *scroll = host.findChild<QScrollArea *>("TabSheetNormalScroll");
+    ASSERT_NE(scroll, nullptr);
+    auto *grid = qobject_cast<QGridLayout *>(scroll->widget()->layout());
+    ASSERT_NE(grid, nullptr);
+    auto columnOf = [&](QWidget *w) {
+        int row, col, rs, cs;
+        grid->getItemPosition(grid->indexOf(w), &row, &col, &rs, &cs);
+        return col;
+    };
+    host.resize(1000, 500);
+    host.show();
+    pages[0]->show();
+    for (const auto &[width, columns] : {std::pair{900, 3}, std::pair{460, 2}, std::pair{250, 1}}) {
+        pages[0]->resize(width, 400);
+        QApplication::processEvents();
+        int widest = 0;
+        for (const char *name : {"cxClientID", "cxClientName", "btnEdtAutoID", "cxEF1"})
+            widest = std::max(widest, columnOf(host.findChild<QWidget *>(QString::fromLatin1(name))));
+        EXPECT_EQ(widest, columns * 2 - 1) << "width " << width;
+        // Memos span every column below the pairs.
+        for (auto *memo : scroll->widget()->findChildren<TDBMemo *>(QString(), Qt::FindDirectChildrenOnly)) {
+            int row, col, rs, cs;
+            grid->getItemPosition(grid->indexOf(memo), &row, &col, &rs, &cs);
+            EXPECT_EQ(cs, columns * 2 - 1) << memo->objectName().toStdString();
+        }
+    }
 }
