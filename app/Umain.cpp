@@ -104,6 +104,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitEditor();
     InitContact();
     InitTools();
+    InitChecks();
     InitLookups();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.

@@ -11,6 +11,7 @@
 #include "Dataset.h"
 
 #include <QAction>
+#include <QHash>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
@@ -256,6 +257,14 @@ public:
     std::optional<QList<int>> FPendingClasses; // classes chosen in the picker, written with the record
     QString FReleasedAutoID;                   // the number given back by the last failed save
     QString FSaveError;                        // why the last SaveRecord failed (empty: nothing to tell)
+
+    // ---- record checks (Umain_checks.cpp) ----
+    void InitChecks();
+    void RunRecordCheck(const QString &title, const QString &columns,
+                        const std::function<QHash<QString, QString>(const std::vector<QVariant> &)> &update);
+    void BXItemCnBirthdayCheckClick();
+    void BXItemAreaCheckClick();
+    void ShowSharedValues(const QString &column);
 
     // ---- record tools (Umain_tools.cpp) ----
     void InitTools();
