@@ -222,6 +222,12 @@ bool TClassTree::refuseOffAddressBook() {
     return true;
 }
 
+// The caption of a new class; false when the user cancels or gives only blanks.
+static bool askNewCaption(const QString &prompt, QString &caption) {
+    caption = QStringLiteral("新分组");
+    return inputBox(QStringLiteral("添加新分组输入窗口"), prompt, caption) && !caption.trimmed().isEmpty();
+}
+
 void TClassTree::actStAddExecute() {
     if (refuseOffAddressBook())
         return;
@@ -232,9 +238,8 @@ void TClassTree::actStAddExecute() {
         refuse(QStringLiteral("系统分组不能添加子分组"));
         return;
     }
-    QString caption = QStringLiteral("新分组");
-    if (!inputBox(QStringLiteral("添加新分组输入窗口"), QStringLiteral("请输入新的分组名称"), caption) ||
-        caption.trimmed().isEmpty())
+    QString caption;
+    if (!askNewCaption(QStringLiteral("请输入新的分组名称"), caption))
         return;
     int id = 0;
     QString message;
@@ -260,9 +265,8 @@ void TClassTree::actStAddSubExecute() {
         refuse(QStringLiteral("系统分组不能添加子分组"));
         return;
     }
-    QString caption = QStringLiteral("新分组");
-    if (!inputBox(QStringLiteral("添加新分组输入窗口"), QStringLiteral("请输入新的子分组名称"), caption) ||
-        caption.trimmed().isEmpty())
+    QString caption;
+    if (!askNewCaption(QStringLiteral("请输入新的子分组名称"), caption))
         return;
     int id = 0;
     QString message;

@@ -1,5 +1,7 @@
 #include "Urepass.h"
 
+#include "Uuser_add.h"
+
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "PasswordHash.h"
@@ -56,12 +58,7 @@ TFrepass::TFrepass(QWidget *parent) : QDialog(parent) {
     connect(btnOK, &QPushButton::clicked, this, &TFrepass::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit *e : {edtNewPassword, edtConfirm})
-        connect(e, &QLineEdit::textEdited, this, [e] {
-            if (e->text().trimmed().size() > 20) {
-                msgBox(QStringLiteral("密码最大不能超过20位！"), QStringLiteral("警告"), MsgIcon::Warning);
-                e->setMaxLength(20);
-            }
-        });
+        connect(e, &QLineEdit::textEdited, this, [e] { LimitUserText(e, QStringLiteral("密码最大不能超过20位！")); });
 }
 
 void TFrepass::btnOKClick() {

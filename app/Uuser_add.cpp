@@ -92,13 +92,13 @@ TFuser_add::TFuser_add(QWidget *parent) : QDialog(parent) {
     connect(btnHelp, &QPushButton::clicked, this, &TFuser_add::btnHelpClick);
     connect(cboxGrade, &QComboBox::currentIndexChanged, this, &TFuser_add::cboxGradeChange);
     connect(edtUserName, &QLineEdit::textEdited, this,
-            [this] { limitLength(edtUserName, QStringLiteral("用户名最大不能超过20位！")); });
+            [this] { LimitUserText(edtUserName, QStringLiteral("用户名最大不能超过20位！")); });
     for (QLineEdit *e : {edtPassword, edtRePassword})
         connect(e, &QLineEdit::textEdited, this,
-                [this, e] { limitLength(e, QStringLiteral("密码最大不能超过20位！")); });
+                [this, e] { LimitUserText(e, QStringLiteral("密码最大不能超过20位！")); });
 }
 
-void TFuser_add::limitLength(QLineEdit *edit, const QString &message) {
+void LimitUserText(QLineEdit *edit, const QString &message) {
     if (edit->text().trimmed().size() <= kMaxLength)
         return;
     msgBox(message, QStringLiteral("警告"), MsgIcon::Warning);

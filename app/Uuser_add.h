@@ -24,10 +24,11 @@ public:
     QSpinBox *spinRange;
     QCheckBox *chkHide;
     QPushButton *btnOK, *btnClose, *btnHelp;
-
-private:
-    void limitLength(QLineEdit *edit, const QString &message);
 };
+
+// User names and passwords hold at most 20 characters: a longer text is warned about and the box
+// stops taking more.
+void LimitUserText(QLineEdit *edit, const QString &message);
 
 // The three grade texts, by GradeID.
 QString GradeText(int gradeID);

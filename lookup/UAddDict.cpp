@@ -19,26 +19,11 @@ TFAddDict::TFAddDict(QWidget *parent) : QDialog(parent) {
     lay->setContentsMargins(0, 0, 0, 12);
     lay->addWidget(MakeHeader(this, QStringLiteral("新增数据项"), QStringLiteral("城市名称必须填写")));
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(24, 10, 24, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(200);
-        return e;
-    };
-    edtCity = edit("edtCity");
-    edtZonecode = edit("edtZonecode");
-    edtPostcode = edit("edtPostcode");
-    grid->addWidget(new QLabel(QStringLiteral("城市名称"), this), 0, 0);
-    grid->addWidget(edtCity, 0, 1);
-    grid->addWidget(MakeRequiredMark(this), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("邮    编"), this), 1, 0);
-    grid->addWidget(edtZonecode, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("区    号"), this), 2, 0);
-    grid->addWidget(edtPostcode, 2, 1);
+    edtCity = MakeFormEdit(this, "edtCity");
+    edtZonecode = MakeFormEdit(this, "edtZonecode");
+    edtPostcode = MakeFormEdit(this, "edtPostcode");
+    auto *grid = MakeFormGrid(
+        this, {{"城市名称", edtCity, true}, {"邮    编", edtZonecode, false}, {"区    号", edtPostcode, false}});
     lay->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,8 @@
 #include "ULookupUi.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace qv::city {
@@ -31,6 +33,29 @@ QLabel *MakeRequiredMark(QWidget *parent) {
     auto *l = new QLabel(QStringLiteral("*"), parent);
     l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     return l;
+}
+
+QLineEdit *MakeFormEdit(QWidget *parent, const char *objectName) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(objectName));
+    e->setMinimumWidth(200);
+    return e;
+}
+
+QGridLayout *MakeFormGrid(QWidget *parent, std::initializer_list<FormRow> rows) {
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(24, 10, 24, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    int r = 0;
+    for (const FormRow &row : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), parent), r, 0);
+        grid->addWidget(row.edit, r, 1);
+        if (row.required)
+            grid->addWidget(MakeRequiredMark(parent), r, 2);
+        ++r;
+    }
+    return grid;
 }
 
 } // namespace qv::city

@@ -7,7 +7,11 @@
 #include <QColor>
 #include <QString>
 
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+
+#include <initializer_list>
 
 namespace qv::city {
 
@@ -28,5 +32,16 @@ inline QColor StripToColor() {
 GradientBox *MakeHeader(QWidget *parent, const QString &title, const QString &text = {});
 // A red "*" for the fields that must be filled.
 QLabel *MakeRequiredMark(QWidget *parent);
+
+// One line of a dialog's form: caption, edit, and whether it must be filled (a red "*" beside it).
+struct FormRow {
+    const char *caption;
+    QLineEdit *edit;
+    bool required;
+};
+// An edit of the form width, named for tests.
+QLineEdit *MakeFormEdit(QWidget *parent, const char *objectName);
+// The caption/edit grid of the city editor's dialogs.
+QGridLayout *MakeFormGrid(QWidget *parent, std::initializer_list<FormRow> rows);
 
 } // namespace qv::city

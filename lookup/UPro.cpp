@@ -19,38 +19,16 @@ TfPro::TfPro(QWidget *parent) : QDialog(parent) {
     lay->setContentsMargins(0, 0, 0, 12);
     lay->addWidget(MakeHeader(this, QStringLiteral("省市区信息"), QStringLiteral("带 * 的内容必须填写")));
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(24, 10, 24, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(200);
-        return e;
-    };
-    edtPro = edit("edtPro");
-    edtArea = edit("edtArea");
-    edtCity = edit("edtCity");
-    edtZonecode = edit("edtZonecode");
-    edtPostcode = edit("edtPostcode");
-    const struct {
-        const char *caption;
-        QLineEdit *edit;
-        bool required;
-    } rows[] = {{"省名称", edtPro, true},
-                {"市名称", edtArea, true},
-                {"区名称", edtCity, true},
-                {"邮   编", edtZonecode, false},
-                {"区   号", edtPostcode, false}};
-    int r = 0;
-    for (const auto &row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
-        grid->addWidget(row.edit, r, 1);
-        if (row.required)
-            grid->addWidget(MakeRequiredMark(this), r, 2);
-        ++r;
-    }
+    edtPro = MakeFormEdit(this, "edtPro");
+    edtArea = MakeFormEdit(this, "edtArea");
+    edtCity = MakeFormEdit(this, "edtCity");
+    edtZonecode = MakeFormEdit(this, "edtZonecode");
+    edtPostcode = MakeFormEdit(this, "edtPostcode");
+    auto *grid = MakeFormGrid(this, {{"省名称", edtPro, true},
+                                     {"市名称", edtArea, true},
+                                     {"区名称", edtCity, true},
+                                     {"邮   编", edtZonecode, false},
+                                     {"区   号", edtPostcode, false}});
     lay->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
