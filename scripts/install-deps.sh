@@ -7,6 +7,7 @@ pkgs=(
   libsqlcipher-dev libssl-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev
   fonts-wqy-zenhei fonts-liberation2 adwaita-icon-theme libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  qt6-translations-l10n python3 python3-openpyxl python3-vobject poppler-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do
