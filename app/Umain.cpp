@@ -106,6 +106,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitTools();
     InitChecks();
     InitLookups();
+    InitRecords();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -1355,6 +1356,7 @@ void TFmain::ApplyUserGrade(int grade) {
                         admin);
     if (grade == 2)
         allow({pmMinOption}, false);
+    ApplyRecordsGrade(grade);
     if (!isVisible())
         setTopMenusEnabled(false); // hidden in the tray: the top menus wait for the restore
     if (grade == 2 && FFirstShowDone && BXItemTEdit->isChecked()) {

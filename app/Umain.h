@@ -272,6 +272,18 @@ public:
     void BXItemBatchClick();
     void BXItemReplaceClick();
 
+    // ---- attachments, operation log, repair (Umain_records.cpp) ----
+    void InitRecords();
+    // The role rules of these commands (called by ApplyUserGrade).
+    void ApplyRecordsGrade(int grade);
+    void BXItemRepairClick(); // "修复数据库..."
+    void BXItemLogClick();    // "操作日志..."
+    class TAttachPage *FAttachPage = nullptr;
+    QAction *BXItemLog = nullptr;
+    QAction *actAttAdd = nullptr, *actAttOpen = nullptr, *actAttSave = nullptr, *actAttRename = nullptr,
+            *actAttRemark = nullptr, *actAttDel = nullptr;
+    QMenu *pmAttach = nullptr;
+
     // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
     void InitContact();
     void ShowContactLog();

@@ -1,5 +1,5 @@
 // The main window's record tools: backup, restore and compaction, batch edit and class reassignment,
-// replace. The windows live in tools/; here they get what they need of the main window.
+// replace (the repair is in Umain_records.cpp). The windows live in tools/; here they get what they need of the main window.
 #include "Umain.h"
 
 #include "ModalHook.h"
@@ -14,7 +14,6 @@ namespace qv {
 void TFmain::InitTools() {
     OnCommand(BXItemBackup, [this] { OpenBackupWindow(TFbak::PageBackup); });
     OnCommand(BXItemRestore, [this] { OpenBackupWindow(TFbak::PageRestore); });
-    OnCommand(BXItemRepair, [this] { OpenBackupWindow(TFbak::PageCompact); });
     OnCommand(BXItemBatch, [this] { BXItemBatchClick(); });
     OnCommand(BXItemReplace, [this] { BXItemReplaceClick(); });
 }

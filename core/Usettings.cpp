@@ -318,6 +318,7 @@ std::vector<SettingKey> buildTable() {
         B("Others", "cnBirthdayRemind", true, &cnBirthdayRemind, kOptions),
         I("Others", "DlgAutoCloseTime", 10, &DlgAutoCloseTime, kOptions),
         I("Others", "SaveAttMode", 1, &SaveAttMode),
+        I("Others", "AttMaxSize", 20), // largest attachment kept by the program, in MB
         B("Others", "IsSortSeach", false, &IsSortSeach, kOptions),
         B("Others", "IsViewSysNode", true, &IsViewSysNode, kOptions),
         B("Others", "IsRunOne", true, &IsRunOne, kOptions),

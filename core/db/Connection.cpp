@@ -254,6 +254,31 @@ void Connection::exportTo(const QString &path) {
     exec(QStringLiteral("DETACH DATABASE qvexport"));
 }
 
+bool Connection::overwriteFrom(Connection &source, const std::function<bool()> &beforeWrite) {
+    std::lock_guard guard(m_lock);
+    std::lock_guard sourceGuard(source.m_lock);
+    if (!m_db || !source.m_db)
+        fail(nullptr);
+    sqlite3_backup *b = sqlite3_backup_init(m_db, "main", source.m_db, "main");
+    if (!b)
+        fail(m_db, QStringLiteral("backup"));
+    // A step of no pages takes the locks: this file exclusively, the source for reading.
+    int rc = sqlite3_backup_step(b, 0);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        sqlite3_backup_finish(b);
+        fail(m_db, QStringLiteral("backup"));
+    }
+    if (beforeWrite && !beforeWrite()) {
+        sqlite3_backup_finish(b);
+        return false;
+    }
+    rc = sqlite3_backup_step(b, -1);
+    const int done = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE || done != SQLITE_OK)
+        fail(m_db, QStringLiteral("backup"));
+    return true;
+}
+
 // ---- Statement ----
 
 Statement::Statement(Connection &conn, const QString &sql) : m_conn(conn) {

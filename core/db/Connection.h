@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -74,6 +75,12 @@ public:
 
     // Copies the whole database into a new file (with the same password) and returns; used by compaction.
     void exportTo(const QString &path);
+    // Puts every page of `source` in place of this connection's database in one write transaction
+    // (SQLite's online backup), so that other connections to the file, in this process or another,
+    // read the new content through the usual locks. `beforeWrite` runs once this file is locked
+    // exclusively and before anything is written; when it returns false nothing is written and the
+    // answer is false. Raises Error when the copy fails (this database is then left as it was).
+    bool overwriteFrom(Connection &source, const std::function<bool()> &beforeWrite = {});
 
     sqlite3 *handle() const { return m_db; }
 
