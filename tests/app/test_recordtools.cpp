@@ -17,7 +17,7 @@ TEST_F(AppTest, RecordToolsOpenFromTheMenus) {
         ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         a->trigger();
     }
-    EXPECT_EQ(takeModalLog(), (QStringList{"Fbak", "Fbak", "Fbak", "Fbatch", "FReplace"}));
+    EXPECT_EQ(takeModalLog(), (QStringList{"Fbak", "Fbak", "FRepair", "Fbatch", "FReplace"}));
 
     // The restore page is the one the restore command opens.
     int page = -1;
