@@ -108,7 +108,7 @@ TFAttMode::TFAttMode(int mode, QWidget *parent) : QDialog(parent) {
     (mode == AttLink ? RadioLink : mode == AttMove ? RadioMove : mode == AttDatabase ? RadioDB : RadioCopy)
         ->setChecked(true);
     body->addSpacing(6);
-    ChkNoAsk = new QCheckBox(QStringLiteral("以后不再询问（可在选项中修改）"), this);
+    ChkNoAsk = new QCheckBox(QStringLiteral("以后不再询问"), this);
     ChkNoAsk->setObjectName(QStringLiteral("ChkNoAsk"));
     body->addWidget(ChkNoAsk);
     root->addLayout(body);
@@ -131,6 +131,7 @@ TFAttMode::TFAttMode(int mode, QWidget *parent) : QDialog(parent) {
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(340);
 }
 
 int TFAttMode::mode() const {
