@@ -174,6 +174,8 @@ void TAttachPage::hideColumns() {
             shown = shown || m_query->fieldName(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
         m_grid->setColumnHidden(c, !shown);
     }
+    // A contact has few attachments: every text shows whole.
+    m_grid->resizeColumnsToContents();
 }
 
 bool TAttachPage::eventFilter(QObject *watched, QEvent *event) {
