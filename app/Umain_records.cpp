@@ -58,6 +58,8 @@ void TFmain::InitRecords() {
 }
 
 void TFmain::ApplyRecordsGrade(int grade) {
+    if (!FAttachPage)
+        return; // before InitRecords
     const bool writer = grade <= 1;
     // Reading an attachment changes nothing: browsing (which uses the read-only rules) keeps it, a
     // read-only user does not have it, as with the photo commands.

@@ -239,3 +239,22 @@ TEST_F(AttachTest, PageAsksTheModeAndTakesDroppedFiles) {
     IsShowAttMode = true;
     SaveAttMode = AttCopy;
 }
+
+TEST_F(AttachTest, ChangesOfAnotherCopyOfTheProgram) {
+    add({userFile("a.txt", "a")}, AttDatabase);
+    const qint64 id = lastID();
+    // A second copy of the program on the same file deletes the attachment this copy still lists.
+    db::Connection other;
+    other.open(dir->databasePath(), DatabasePassword(dir->folder()));
+    other.exec("DELETE FROM ATTACHMENT WHERE ID = ?", {id});
+    QString error;
+    EXPECT_FALSE(RenameAttachment(conn(), id, "b.txt", error));
+    EXPECT_TRUE(error.contains("附件不存在"));
+    EXPECT_TRUE(AttachFileToOpen(conn(), id, error).isEmpty());
+    EXPECT_TRUE(DeleteAttachments(conn(), {id}, "张三", error)) << "nothing left to delete is no error";
+    EXPECT_EQ(logRows("删除了联系人%"), 0);
+    // What the other copy adds, this one lists.
+    TAttachAddResult r;
+    ASSERT_TRUE(AddAttachments(other, "KH-A", "张三", {userFile("c.txt", "c")}, AttDatabase, 0, r, error));
+    EXPECT_EQ(count("SELECT count(*) FROM ATTACHMENT WHERE ClientID = 'KH-A'"), 1);
+}
