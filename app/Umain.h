@@ -278,6 +278,8 @@ public:
     void ApplyRecordsGrade(int grade);
     void BXItemRepairClick(); // "修复数据库..."
     void BXItemLogClick();    // "操作日志..."
+    // After a restore or a repair put new content in the database file: queries closed, tree reloaded.
+    void ReloadAfterDatabaseReplaced();
     class TAttachPage *FAttachPage = nullptr;
     QAction *BXItemLog = nullptr;
     QAction *actAttAdd = nullptr, *actAttOpen = nullptr, *actAttSave = nullptr, *actAttRename = nullptr,

@@ -74,13 +74,15 @@ void TFmain::ApplyRecordsGrade(int grade) {
 
 void TFmain::BXItemRepairClick() {
     TFRepair w(this);
-    w.OnRepaired = [this] {
-        // Every query still holds rows of the old file: the editor waits for a class to be chosen.
-        CloseContactQueries();
-        PageControlM->setEnabled(false);
-        actStRefreshExecute();
-    };
+    w.OnRepaired = [this] { ReloadAfterDatabaseReplaced(); };
     execModal(&w);
+}
+
+void TFmain::ReloadAfterDatabaseReplaced() {
+    // Every query still holds rows of the old content: the editor waits for a class to be chosen.
+    CloseContactQueries();
+    PageControlM->setEnabled(false);
+    actStRefreshExecute();
 }
 
 void TFmain::BXItemLogClick() {

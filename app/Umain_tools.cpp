@@ -25,12 +25,7 @@ void TFmain::OpenBackupWindow(int page) {
         FSelectedOnly = false;
         NAutoAddsortClick();
     };
-    w.OnRestored = [this] {
-        // Every query still holds rows of the old file: the editor waits for a class to be chosen.
-        CloseContactQueries();
-        PageControlM->setEnabled(false);
-        actStRefreshExecute();
-    };
+    w.OnRestored = [this] { ReloadAfterDatabaseReplaced(); };
     execModal(&w);
 }
 
