@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -128,4 +129,26 @@ TEST_F(MainRecordsTest, ToolsMenuOpensTheLogAndTheRepair) {
     w.show();
     Fmain->CloseToolWindows();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainRecordsTest, RepairFromTheMenuWhileTheContactsAreShown) {
+    // The grid's query is open on the file the repair replaces.
+    DM->ADOCM.exec("INSERT INTO CONTACT(ClientID, Remark) VALUES('KH-GONE', 'orphan')");
+    ASSERT_TRUE(DM->QryViewClient.isActive());
+    bool mended = false;
+    pushModalHandler([&](QDialog &d) {
+        auto &w = dynamic_cast<TFRepair &>(d);
+        w.BtnCheckClick();
+        pushMsgAnswer(MsgYes);
+        pushMsgAnswer(MsgOk);
+        w.BtnRepairClick();
+        mended = !w.BtnRepair->isEnabled();
+        return int(QDialog::Rejected);
+    });
+    Fmain->BXItemRepair->trigger();
+    EXPECT_TRUE(mended);
+    EXPECT_TRUE(messages().contains(" 数据库修复成功！"));
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT count(*) FROM CONTACT WHERE ClientID = 'KH-GONE'").toInt(), 0);
+    EXPECT_FALSE(Fmain->PageControlM->isEnabled()) << "the editor waits for a class to be chosen";
+    EXPECT_EQ(DM->ADOCM.scalar("SELECT count(*) FROM CLIENTINFO").toInt(), 2);
 }

@@ -220,6 +220,7 @@ TEST_F(RepairTest, WindowChecksAndMends) {
     answer({MsgYes, MsgOk});
     w.BtnRepairClick();
     EXPECT_TRUE(repaired);
+    shot(&w, "TFRepair_done");
     EXPECT_EQ(rows("SELECT ID, RCount FROM CLASS ORDER BY ID"), (QStringList{"1|1", "2|2"}));
     EXPECT_EQ(count("SELECT count(*) FROM CONTACT WHERE ClientID = 'KH-GONE'"), 1);
     EXPECT_TRUE(messages().contains(" 数据库修复成功！"));

@@ -138,6 +138,7 @@ bool TRepairJob::Prepare(QString &error) {
         source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const bool copied = QFile::copy(m_db, m_copy);
         m_print = fingerprint();
+        m_sizeBefore = GetFileSizeByName(m_db);
         source.exec(QStringLiteral("COMMIT"));
         if (!copied) {
             error = QStringLiteral("不能建立数据库副本：") + m_copy;
@@ -369,6 +370,7 @@ bool TRepairJob::Mend(const QSet<RepairKind> &ticked, QString &error) {
         return false;
     }
     QFile::remove(m_copy);
+    m_sizeAfter = GetFileSizeByName(m_db);
     return true;
 }
 

@@ -64,6 +64,9 @@ public:
     // The integrity check's text of the last Scan ("ok" when sound).
     QString integrityText() const { return m_integrity; }
     QString copyFile() const { return m_copy; }
+    // The database file's size when the copy was taken and after the mended copy replaced it.
+    qint64 sizeBefore() const { return m_sizeBefore; }
+    qint64 sizeAfter() const { return m_sizeAfter; }
 
     // Identifiers that look sound: not empty, no blanks at the ends, no control characters or
     // quotes, at most 50 characters.
@@ -79,6 +82,7 @@ private:
     QString m_db, m_password, m_copy;
     QByteArray m_print;
     QString m_integrity;
+    qint64 m_sizeBefore = 0, m_sizeAfter = 0;
     db::Connection m_conn;
 };
 

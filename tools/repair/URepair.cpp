@@ -156,6 +156,8 @@ void TFRepair::BtnRepairClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     const bool ok = m_job->Mend(ticked, error);
+    const qint64 before = m_job->sizeBefore();
+    const qint64 after = m_job->sizeAfter();
     QApplication::restoreOverrideCursor();
     m_job.reset();
     BtnRepair->setEnabled(false);
@@ -165,7 +167,9 @@ void TFRepair::BtnRepairClick() {
         return;
     }
     ListFound->clear();
-    addLog(QStringLiteral("数据库修复成功！"));
+    addLog(QStringLiteral("数据库修复成功！数据库大小：%1 KB → %2 KB")
+               .arg((before + 1023) / 1024)
+               .arg((after + 1023) / 1024));
     if (OnRepaired)
         OnRepaired();
     msgBox(QStringLiteral(" 数据库修复成功！"), kTitle, MsgIcon::Information);
