@@ -106,6 +106,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitTools();
     InitChecks();
     InitLookups();
+    InitOrganiserPages();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
