@@ -140,17 +140,20 @@ void TDiaryEdit::insertFromMimeData(const QMimeData *source) {
     if (source->hasHtml()) {
         QTextDocument doc;
         doc.setHtml(source->html());
+        QList<std::pair<int, int>> foreign;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
                 if (frag.charFormat().isImageFormat() &&
-                    !frag.charFormat().toImageFormat().name().startsWith(QLatin1String("data:"))) {
-                    QTextCursor c(&doc);
-                    c.setPosition(frag.position());
-                    c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-                    c.removeSelectedText();
-                }
+                    !frag.charFormat().toImageFormat().name().startsWith(QLatin1String("data:")))
+                    foreign.append({frag.position(), frag.length()});
             }
+        for (auto it = foreign.crbegin(); it != foreign.crend(); ++it) {
+            QTextCursor c(&doc);
+            c.setPosition(it->first);
+            c.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
         textCursor().insertFragment(QTextDocumentFragment(&doc));
         return;
     }
@@ -309,6 +312,11 @@ void TFdiary::buildRight(QWidget *right) {
     EdtSubject->setObjectName(QStringLiteral("EdtSubject"));
     EdtSubject->setMaxLength(255);
     hl->addWidget(EdtSubject, 1);
+    // The second row: weather, mood, class and time.
+    auto *head2 = new QWidget(right);
+    auto *hl2 = new QHBoxLayout(head2);
+    hl2->setContentsMargins(0, 0, 0, 0);
+    hl = hl2;
     hl->addWidget(new QLabel(QStringLiteral("天气："), head));
     cbWeather = new QComboBox(head);
     cbWeather->setObjectName(QStringLiteral("cbWeather"));
@@ -334,14 +342,16 @@ void TFdiary::buildRight(QWidget *right) {
     dtWtime->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm"));
     dtWtime->setCalendarPopup(true);
     hl->addWidget(dtWtime);
+    hl->addStretch();
     l->addWidget(head);
+    l->addWidget(head2);
 
     tbFormat = new QToolBar(QStringLiteral("格式工具栏"), right);
     tbFormat->setObjectName(QStringLiteral("tbFormat"));
     tbFormat->setToolButtonStyle(Qt::ToolButtonTextOnly);
     cbFontName = new QFontComboBox(tbFormat);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
-    cbFontName->setMaximumWidth(150);
+    cbFontName->setMaximumWidth(130);
     tbFormat->addWidget(cbFontName);
     cbFontSize = new QComboBox(tbFormat);
     cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
@@ -361,12 +371,12 @@ void TFdiary::buildRight(QWidget *right) {
     bf.setBold(true);
     actBold->setFont(bf);
     actColor = newAction(this, "actColor", QStringLiteral("颜色"), QStringLiteral("文字颜色"));
-    actBullet = newAction(this, "actBullet", QStringLiteral("项目符号"));
+    actBullet = newAction(this, "actBullet", QStringLiteral("符号"), QStringLiteral("项目符号"));
     actNumber = newAction(this, "actNumber", QStringLiteral("编号"));
-    actAlignLeft = newAction(this, "actAlignLeft", QStringLiteral("左对齐"));
-    actAlignCenter = newAction(this, "actAlignCenter", QStringLiteral("居中"));
-    actAlignRight = newAction(this, "actAlignRight", QStringLiteral("右对齐"));
-    actPicture = newAction(this, "actPicture", QStringLiteral("插入图片"));
+    actAlignLeft = newAction(this, "actAlignLeft", QStringLiteral("左"), QStringLiteral("左对齐"));
+    actAlignCenter = newAction(this, "actAlignCenter", QStringLiteral("中"), QStringLiteral("居中"));
+    actAlignRight = newAction(this, "actAlignRight", QStringLiteral("右"), QStringLiteral("右对齐"));
+    actPicture = newAction(this, "actPicture", QStringLiteral("图片"), QStringLiteral("插入图片"));
     actUndo = newAction(this, "actUndo", QStringLiteral("撤消"));
     actRedo = newAction(this, "actRedo", QStringLiteral("重做"));
     for (QAction *a : {actBold, actItalic, actUnderline, actColor})
@@ -606,7 +616,8 @@ void TFdiary::showItems(const std::vector<TDiaryItem> &items, const QString &cap
 bool TFdiary::IsModified() const {
     if (!m_entry || (m_entry->Issafe && !m_unlocked))
         return false;
-    return m_fieldsChanged || RichEditDiary->document()->isModified();
+    // setHtml and setPlainText clear the document's flag: the page itself tells.
+    return m_fieldsChanged || RichEditDiary->document()->isModified() || RichEditDiary->toHtml() != m_shownHtml;
 }
 
 bool TFdiary::ResolvePending() {
@@ -661,6 +672,7 @@ void TFdiary::showEntry() {
     }
     RichEditDiary->document()->setModified(false);
     RichEditDiary->document()->clearUndoRedoStacks();
+    m_shownHtml = RichEditDiary->toHtml();
     m_fieldsChanged = false;
     m_loading = false;
     applyCommandState();
@@ -776,6 +788,7 @@ bool TFdiary::actDiarySaveExecute() {
     m_loading = false;
     m_fieldsChanged = false;
     RichEditDiary->document()->setModified(false);
+    m_shownHtml = e.Doc;
     fillTree();
     m_day = e.Wtime.date();
     if (m_search.isEmpty())

@@ -35,10 +35,11 @@ public:
     explicit TDiaryEdit(QWidget *parent = nullptr);
     void InsertImage(const QImage &image);
     bool InsertImageFile(const QString &path);
+    // Paste and drop (public so that tests can paste).
+    void insertFromMimeData(const QMimeData *source) override;
 
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
-    void insertFromMimeData(const QMimeData *source) override;
     QVariant loadResource(int type, const QUrl &name) override;
 };
 
@@ -123,6 +124,7 @@ private:
     int m_grade = 0;
     QDate m_day;
     QString m_search; // the list shows a search when not empty
+    QString m_shownHtml; // the page as shown or last saved
 };
 
 } // namespace qv

@@ -52,7 +52,7 @@ TSmsReply SendOneSms(const TSmsConfig &config, const QString &mobile, const QStr
     poll.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const auto error = reply->error();
     const QString errorText = reply->errorString();
     delete reply;
