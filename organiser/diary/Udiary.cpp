@@ -351,13 +351,14 @@ void TFdiary::buildRight(QWidget *right) {
     tbFormat->setToolButtonStyle(Qt::ToolButtonTextOnly);
     cbFontName = new QFontComboBox(tbFormat);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
-    cbFontName->setMaximumWidth(130);
+    cbFontName->setMaximumWidth(110);
     tbFormat->addWidget(cbFontName);
     cbFontSize = new QComboBox(tbFormat);
     cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
     cbFontSize->setEditable(true);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
         cbFontSize->addItem(QString::number(s));
+    cbFontSize->setMaximumWidth(56);
     tbFormat->addWidget(cbFontSize);
     actBold = newAction(this, "actBold", QStringLiteral("粗"), QStringLiteral("粗体"));
     actBold->setShortcut(QKeySequence::Bold);
@@ -385,8 +386,11 @@ void TFdiary::buildRight(QWidget *right) {
     for (QAction *a : {actBullet, actNumber, actAlignLeft, actAlignCenter, actAlignRight})
         tbFormat->addAction(a);
     tbFormat->addSeparator();
-    for (QAction *a : {actPicture, actUndo, actRedo})
-        tbFormat->addAction(a);
+    tbFormat->addAction(actPicture);
+    // Undo and redo sit on the page's bar, where there is room for them.
+    tbDiary->insertAction(actDiarySafe, actUndo);
+    tbDiary->insertAction(actDiarySafe, actRedo);
+    tbDiary->insertSeparator(actDiarySafe);
     l->addWidget(tbFormat);
 
     StackDiary = new QStackedWidget(right);

@@ -7,6 +7,7 @@
 #include "Text.h"
 #include "Usms.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -151,6 +152,11 @@ TEST_F(SmsClientTest, ThePageSendsAndWritesTheHistory) {
     EXPECT_EQ(records[0].results[2].reason, QStringLiteral("服务在 1 秒内没有应答"));
     EXPECT_EQ(page.gridRecord->rowCount(), 1);
     EXPECT_EQ(page.gridRecord->item(0, 2)->text(), QStringLiteral("成功 1，失败 2"));
+
+    page.resize(900, 420);
+    page.PageSms->setCurrentWidget(page.TabSheetRecord);
+    QDir().mkpath(QV_ARTIFACT_DIR);
+    EXPECT_TRUE(page.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/sms-history.png")));
 
     // Sent again on demand: the failed numbers only, the same text, nothing sent before Send.
     page.gridRecord->setCurrentCell(0, 0);
