@@ -170,11 +170,19 @@ void SaveDiaryEntry(db::Connection &conn, const TDiaryEntry &e) {
                                  "Phint, RangeRefer) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
                   insert);
     }
+    WriteXLog(conn, (changed == 0 ? QStringLiteral("添加了一篇日记\"%1\"") : QStringLiteral("编辑了一篇日记\"%1\""))
+                        .arg(e.Subject));
     tr.commit();
 }
 
 bool DeleteDiaryEntry(db::Connection &conn, const QString &id) {
-    return conn.exec(QStringLiteral("DELETE FROM DIARY WHERE ID = ?"), {id}) > 0;
+    db::Transaction tr(conn);
+    const QString subject = conn.scalar(QStringLiteral("SELECT Subject FROM DIARY WHERE ID = ?"), {id}).toString();
+    const bool removed = conn.exec(QStringLiteral("DELETE FROM DIARY WHERE ID = ?"), {id}) > 0;
+    if (removed)
+        WriteXLog(conn, QStringLiteral("删除了一篇日记\"%1\"").arg(subject));
+    tr.commit();
+    return removed;
 }
 
 void SetDiaryPassword(TDiaryEntry &entry, const QString &password, const QString &hint) {

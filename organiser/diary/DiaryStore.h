@@ -54,9 +54,9 @@ std::vector<TDiaryItem> DiaryEntriesOfDay(db::Connection &conn, const QDate &day
 std::vector<TDiaryItem> SearchDiary(db::Connection &conn, const QString &text, int rightsLevel);
 std::optional<TDiaryEntry> LoadDiaryEntry(db::Connection &conn, const QString &id, int rightsLevel);
 // Writes the entry: an update of its row, or an insert when the row is not there (new, or removed
-// meanwhile by another copy of the program: the text is kept). Raises db::Error.
+// meanwhile by another copy of the program: the text is kept), with its log row. Raises db::Error.
 void SaveDiaryEntry(db::Connection &conn, const TDiaryEntry &entry);
-// True when a row was removed. Raises db::Error.
+// True when a row was removed (and its log row written). Raises db::Error.
 bool DeleteDiaryEntry(db::Connection &conn, const QString &id);
 
 // Private entries.

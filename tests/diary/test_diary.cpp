@@ -235,6 +235,9 @@ TEST_F(DiaryTest, RolesReadOnlyReadsOrdinaryCannotDelete) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DIARY"), 0);
     EXPECT_EQ(page.lvDiary->count(), 0);
     EXPECT_FALSE(page.CurrentEntry().has_value());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM XLOG WHERE Remark IN (?, ?)",
+                    {QStringLiteral("添加了一篇日记\"早晨\""), QStringLiteral("删除了一篇日记\"早晨\"")}),
+              2);
 }
 
 TEST_F(DiaryTest, UnsavedChangesAreAskedAboutBeforeAnotherEntryOpens) {
