@@ -15,10 +15,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <iconv.h>
-
-#include <cerrno>
-
 namespace qv {
 namespace {
 
@@ -39,34 +35,6 @@ bool knownSegment(int s) {
     if (s >= 190 && s <= 199)
         return s != 194;
     return false;
-}
-
-// UTF-8 text to GB2312 bytes; what GB2312 lacks becomes "?".
-QByteArray toGb2312(const QString &text) {
-    const QByteArray in = text.toUtf8();
-    iconv_t cd = iconv_open("GB2312", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return toGbk(text);
-    QByteArray out;
-    char *src = const_cast<char *>(in.constData());
-    size_t left = static_cast<size_t>(in.size());
-    char buf[4096];
-    while (left > 0) {
-        char *dst = buf;
-        size_t room = sizeof buf;
-        const size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, static_cast<qsizetype>(dst - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            const auto c = static_cast<unsigned char>(*src);
-            size_t skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            skip = std::min(skip, left);
-            src += skip;
-            left -= skip;
-            out.append('?');
-        }
-    }
-    iconv_close(cd);
-    return out;
 }
 
 // The reply as text: the declared encoding when it is a Chinese one, else UTF-8.

@@ -91,9 +91,10 @@ TEST(SmsRules, OnlyWebAddressesAreServices) {
 
 TEST(SmsRules, EnvelopeIsGb2312SoapInTheServerNamespace) {
     const TSmsConfig c{QStringLiteral("http://x/"), QStringLiteral("acc<&>"), QStringLiteral("pw"), QString()};
-    const QByteArray bytes = BuildSmsEnvelope(c, QStringLiteral("13912345678"), QStringLiteral("你好，世界 😀"));
+    const QByteArray bytes = BuildSmsEnvelope(c, QStringLiteral("13912345678"), QStringLiteral("你好，世界 😀镕"));
+    // U+9555 is in GBK but not in GB2312.
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
-    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("你好，世界 ?"))));
+    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("你好，世界 ??"))));
     EXPECT_FALSE(bytes.contains(QStringLiteral("你好").toUtf8()));
     QXmlStreamReader x(fromGbk(bytes.mid(bytes.indexOf("?>") + 2)));
     QStringList path;
