@@ -6,6 +6,7 @@
 #include "HvLunar.h"
 #include "UFCale.h"
 #include "UCheckIn.h"
+#include "Udiary.h"
 #include "USingleInstance.h"
 
 #include "BackupFile.h"
@@ -1396,6 +1397,9 @@ void TFmain::closeEvent(QCloseEvent *event) {
 
 bool TFmain::FormCloseQuery() {
     const bool work = !FCloseAtOnce && !ReadOnlyMedia;
+    // An unsaved diary entry is asked about like an edited contact (Umain_organiser_pages.cpp).
+    if (work && FDiary && !FDiary->ResolvePending())
+        return false;
     if (work && DM) {
         try {
             db::Dataset &q = DM->QryViewClient;

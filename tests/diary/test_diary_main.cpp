@@ -160,3 +160,21 @@ TEST_F(DiaryMainTest, ScreenshotsOfBothPages) {
     Fmain->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/sms-config.png"));
     EXPECT_EQ(s.Recipients().items().size(), 2);
 }
+
+TEST_F(DiaryMainTest, ClosingAsksAboutAnUnsavedEntry) {
+    startAndSettle();
+    Fmain->pgcmenu->setCurrentWidget(Fmain->TabSheetDiary);
+    Fmain->FDiary->actDiaryNewExecute();
+    Fmain->FDiary->EdtSubject->setText(QStringLiteral("未保存"));
+    pushMsgAnswer(MsgCancel);
+    EXPECT_FALSE(Fmain->FormCloseQuery());
+    EXPECT_EQ(diaryRows(), 0);
+    pushMsgAnswer(MsgYes);
+    pushMsgAnswer(MsgNo); // and whatever the close asks next
+    pushMsgAnswer(MsgNo);
+    Fmain->FormCloseQuery();
+    EXPECT_EQ(messages().front(), QStringLiteral("当前日记已经修改，是否保存？"));
+    db::Connection c; // the close query let the connection go
+    c.open(dir.databasePath(), DatabasePassword(dir.folder()), true);
+    EXPECT_EQ(c.scalar("SELECT Subject FROM DIARY").toString(), QStringLiteral("未保存"));
+}
