@@ -72,10 +72,11 @@ void TFmain::BXItemDiaryDelAllClick() {
         return;
     try {
         const int n = DeleteAllDiary(DM->ADOCM);
-        msgBox(QStringLiteral("已删除全部日记，共 %1 篇。").arg(n), QStringLiteral("提示"), MsgIcon::Information);
+        msgBox(QStringLiteral("已删除全部日记，共 %1 篇。").arg(n), QStringLiteral("提示"),
+               MsgIcon::Information);
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("删除日记出错，日记未作改动：") + QString::fromUtf8(e.what()), QStringLiteral("提示"),
-               MsgIcon::Critical);
+        msgBox(QStringLiteral("删除日记出错，日记未作改动：") + QString::fromUtf8(e.what()),
+               QStringLiteral("提示"), MsgIcon::Critical);
         return;
     }
     if (FDiary) {

@@ -33,7 +33,9 @@ QString docText(const QVariant &v) {
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
-QString esc(const QString &s) { return s.toHtmlEscaped(); }
+QString esc(const QString &s) {
+    return s.toHtmlEscaped();
+}
 
 // The body of a stored page: what lies between <body ...> and </body>, else the whole text.
 QString bodyOf(const QString &html) {
@@ -78,9 +80,10 @@ QString NewDiaryID() {
 
 QList<QDate> DiaryDays(db::Connection &conn, int rightsLevel) {
     QList<QDate> out;
-    const auto rows = conn.rows(QStringLiteral("SELECT DISTINCT substr(Wtime, 1, 10) AS D FROM DIARY WHERE ") +
-                                    kVisible + QStringLiteral(" AND Wtime IS NOT NULL ORDER BY D"),
-                                {rightsLevel});
+    const auto rows =
+        conn.rows(QStringLiteral("SELECT DISTINCT substr(Wtime, 1, 10) AS D FROM DIARY WHERE ") + kVisible +
+                      QStringLiteral(" AND Wtime IS NOT NULL ORDER BY D"),
+                  {rightsLevel});
     for (const auto &r : rows) {
         const QDate d = QDate::fromString(r[0].toString(), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -91,8 +94,8 @@ QList<QDate> DiaryDays(db::Connection &conn, int rightsLevel) {
 
 std::vector<TDiaryItem> DiaryEntriesOfDay(db::Connection &conn, const QDate &day, int rightsLevel) {
     return readItems(conn,
-                     QStringLiteral("SELECT ") + kItemColumns + QStringLiteral(" FROM DIARY WHERE ") + kVisible +
-                         QStringLiteral(" AND substr(Wtime, 1, 10) = ? ORDER BY Wtime, ID"),
+                     QStringLiteral("SELECT ") + kItemColumns + QStringLiteral(" FROM DIARY WHERE ") +
+                         kVisible + QStringLiteral(" AND substr(Wtime, 1, 10) = ? ORDER BY Wtime, ID"),
                      {rightsLevel, db::dateText(day)});
 }
 
@@ -107,11 +110,11 @@ std::vector<TDiaryItem> SearchDiary(db::Connection &conn, const QString &text, i
         .replace(QLatin1Char('%'), QLatin1String("\\%"))
         .replace(QLatin1Char('_'), QLatin1String("\\_"));
     like = QLatin1Char('%') + like + QLatin1Char('%');
-    const auto rows = conn.rows(
-        QStringLiteral("SELECT ID, Wtime, Subject, Issafe, Doc FROM DIARY WHERE ") + kVisible +
-            QStringLiteral(" AND (Subject LIKE ? ESCAPE '\\' OR (COALESCE(Issafe, 0) = 0 AND "
-                           "CAST(Doc AS TEXT) LIKE ? ESCAPE '\\')) ORDER BY Wtime DESC, ID"),
-        {rightsLevel, like, like});
+    const auto rows =
+        conn.rows(QStringLiteral("SELECT ID, Wtime, Subject, Issafe, Doc FROM DIARY WHERE ") + kVisible +
+                      QStringLiteral(" AND (Subject LIKE ? ESCAPE '\\' OR (COALESCE(Issafe, 0) = 0 AND "
+                                     "CAST(Doc AS TEXT) LIKE ? ESCAPE '\\')) ORDER BY Wtime DESC, ID"),
+                  {rightsLevel, like, like});
     for (const auto &r : rows) {
         const bool safe = r[3].toInt() != 0;
         const QString subject = r[2].toString();
@@ -123,10 +126,11 @@ std::vector<TDiaryItem> SearchDiary(db::Connection &conn, const QString &text, i
 }
 
 std::optional<TDiaryEntry> LoadDiaryEntry(db::Connection &conn, const QString &id, int rightsLevel) {
-    const auto rows = conn.rows(QStringLiteral("SELECT ID, Wtime, Subject, Type, Mode, Weather, Doc, Issafe, Pword, "
-                                               "Phint, RangeRefer FROM DIARY WHERE ID = ? AND ") +
-                                    kVisible,
-                                {id, rightsLevel});
+    const auto rows =
+        conn.rows(QStringLiteral("SELECT ID, Wtime, Subject, Type, Mode, Weather, Doc, Issafe, Pword, "
+                                 "Phint, RangeRefer FROM DIARY WHERE ID = ? AND ") +
+                      kVisible,
+                  {id, rightsLevel});
     if (rows.empty())
         return std::nullopt;
     const auto &r = rows.front();
@@ -159,25 +163,29 @@ void SaveDiaryEntry(db::Connection &conn, const TDiaryEntry &e) {
     db::Transaction tr(conn);
     db::Params update = values;
     update.push_back(e.ID);
-    const int changed = conn.exec(QStringLiteral("UPDATE DIARY SET Wtime = ?, Subject = ?, Type = ?, Mode = ?, "
-                                                 "Weather = ?, Doc = ?, Issafe = ?, Pword = ?, Phint = ?, "
-                                                 "RangeRefer = ? WHERE ID = ?"),
-                                  update);
+    const int changed =
+        conn.exec(QStringLiteral("UPDATE DIARY SET Wtime = ?, Subject = ?, Type = ?, Mode = ?, "
+                                 "Weather = ?, Doc = ?, Issafe = ?, Pword = ?, Phint = ?, "
+                                 "RangeRefer = ? WHERE ID = ?"),
+                  update);
     if (changed == 0) {
         db::Params insert{e.ID};
         insert.insert(insert.end(), values.begin(), values.end());
-        conn.exec(QStringLiteral("INSERT INTO DIARY(ID, Wtime, Subject, Type, Mode, Weather, Doc, Issafe, Pword, "
-                                 "Phint, RangeRefer) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                  insert);
+        conn.exec(
+            QStringLiteral("INSERT INTO DIARY(ID, Wtime, Subject, Type, Mode, Weather, Doc, Issafe, Pword, "
+                           "Phint, RangeRefer) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
+            insert);
     }
-    WriteXLog(conn, (changed == 0 ? QStringLiteral("添加了一篇日记\"%1\"") : QStringLiteral("编辑了一篇日记\"%1\""))
-                        .arg(e.Subject));
+    WriteXLog(conn,
+              (changed == 0 ? QStringLiteral("添加了一篇日记\"%1\"") : QStringLiteral("编辑了一篇日记\"%1\""))
+                  .arg(e.Subject));
     tr.commit();
 }
 
 bool DeleteDiaryEntry(db::Connection &conn, const QString &id) {
     db::Transaction tr(conn);
-    const QString subject = conn.scalar(QStringLiteral("SELECT Subject FROM DIARY WHERE ID = ?"), {id}).toString();
+    const QString subject =
+        conn.scalar(QStringLiteral("SELECT Subject FROM DIARY WHERE ID = ?"), {id}).toString();
     const bool removed = conn.exec(QStringLiteral("DELETE FROM DIARY WHERE ID = ?"), {id}) > 0;
     if (removed)
         WriteXLog(conn, QStringLiteral("删除了一篇日记\"%1\"").arg(subject));
@@ -237,7 +245,8 @@ int ExportDiary(db::Connection &conn, int rightsLevel, const TDiaryExport &what,
 
     QString out;
     if (what.html) {
-        out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>日记</title></head><body>\n");
+        out = QStringLiteral(
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>日记</title></head><body>\n");
         for (const TDiaryEntry &e : entries) {
             out += QStringLiteral("<h3>") + esc(headLine(e)) + QStringLiteral("</h3>\n");
             out += e.Issafe ? QStringLiteral("<p>") + esc(kPrivateText) + QStringLiteral("</p>\n")

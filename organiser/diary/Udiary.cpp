@@ -27,11 +27,14 @@
 #include <QTextList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
-constexpr int kDayRole = Qt::UserRole + 1;
+constexpr int kDayRole = Qt::UserRole + 1;  // a day item's date
+constexpr int kPartRole = Qt::UserRole + 2; // a year or month item's number
 // Pictures wider than this are scaled down as they go in: the page stays readable and the row small.
 constexpr int kMaxImageWidth = 800;
 
@@ -88,13 +91,16 @@ public:
 
 // ======== editor ========
 
-TDiaryEdit::TDiaryEdit(QWidget *parent) : QTextEdit(parent) { setAcceptRichText(true); }
+TDiaryEdit::TDiaryEdit(QWidget *parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+}
 
 void TDiaryEdit::InsertImage(const QImage &source) {
     if (source.isNull())
         return;
-    const QImage image =
-        source.width() > kMaxImageWidth ? source.scaledToWidth(kMaxImageWidth, Qt::SmoothTransformation) : source;
+    const QImage image = source.width() > kMaxImageWidth
+                             ? source.scaledToWidth(kMaxImageWidth, Qt::SmoothTransformation)
+                             : source;
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
@@ -200,7 +206,8 @@ TFdiary::TFdiary(QWidget *parent) : QWidget(parent) {
 
     // The settings this page keeps in Config.ini.
     IniFile ini(ConfigFilePath());
-    const QString fontText = ReadSetting(ini, QStringLiteral("Others"), QStringLiteral("DiaryFontStr")).toString();
+    const QString fontText =
+        ReadSetting(ini, QStringLiteral("Others"), QStringLiteral("DiaryFontStr")).toString();
     QFont font = RichEditDiary->document()->defaultFont();
     if (!fontText.isEmpty() && font.fromString(fontText))
         RichEditDiary->document()->setDefaultFont(font);
@@ -218,13 +225,17 @@ void TFdiary::buildToolBar() {
     tbDiary->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actDiaryNew = newAction(this, "actDiaryNew", QStringLiteral("新建"), QStringLiteral("新建日记 (Alt+N)"));
     actDiaryNew->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
-    actDiarySave = newAction(this, "actDiarySave", QStringLiteral("保存"), QStringLiteral("保存日记 (Alt+S)"));
+    actDiarySave =
+        newAction(this, "actDiarySave", QStringLiteral("保存"), QStringLiteral("保存日记 (Alt+S)"));
     actDiarySave->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
-    actDiaryDelete = newAction(this, "actDiaryDelete", QStringLiteral("删除"), QStringLiteral("删除当前日记"));
+    actDiaryDelete =
+        newAction(this, "actDiaryDelete", QStringLiteral("删除"), QStringLiteral("删除当前日记"));
     actDiarySafe = newAction(this, "actDiarySafe", QStringLiteral("加密"), QStringLiteral("设置日记密码"));
     actDiarySafe->setCheckable(true);
-    actDiaryFont = newAction(this, "actDiaryFont", QStringLiteral("默认字体"), QStringLiteral("设置日记的默认字体"));
-    actViewDayTree = newAction(this, "actViewDayTree", QStringLiteral("日期树"), QStringLiteral("显示/隐藏日期树"));
+    actDiaryFont =
+        newAction(this, "actDiaryFont", QStringLiteral("默认字体"), QStringLiteral("设置日记的默认字体"));
+    actViewDayTree =
+        newAction(this, "actViewDayTree", QStringLiteral("日期树"), QStringLiteral("显示/隐藏日期树"));
     actViewDayTree->setCheckable(true);
     actDiaryHelp = newAction(this, "actDiaryHelp", QStringLiteral("帮助"));
     actDiaryHelp->setShortcut(QKeySequence(Qt::Key_F1));
@@ -256,7 +267,8 @@ void TFdiary::buildToolBar() {
     connect(actDiaryFont, &QAction::triggered, this, [this] { actDiaryFontExecute(); });
     connect(actViewDayTree, &QAction::toggled, this, [this](bool on) { SetDayTreeVisible(on); });
     connect(actDiaryHelp, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Diary.htm")); });
-    connect(EdtDiarySeach, &QLineEdit::returnPressed, this, [this] { SearchDiaryText(EdtDiarySeach->text()); });
+    connect(EdtDiarySeach, &QLineEdit::returnPressed, this,
+            [this] { SearchDiaryText(EdtDiarySeach->text()); });
     connect(EdtDiarySeach, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty() && !m_search.isEmpty())
             SelectDay(m_day);
@@ -488,12 +500,14 @@ void TFdiary::buildRight(QWidget *right) {
     connect(actNumber, &QAction::triggered, this, [list] { list(QTextListFormat::ListDecimal); });
     connect(actAlignLeft, &QAction::triggered, this,
             [this] { RichEditDiary->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
-    connect(actAlignCenter, &QAction::triggered, this, [this] { RichEditDiary->setAlignment(Qt::AlignHCenter); });
+    connect(actAlignCenter, &QAction::triggered, this,
+            [this] { RichEditDiary->setAlignment(Qt::AlignHCenter); });
     connect(actAlignRight, &QAction::triggered, this,
             [this] { RichEditDiary->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     connect(actPicture, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("插入图片"), QString(),
-                                                          QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("插入图片"), QString(),
+                                         QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
         if (!path.isEmpty() && !RichEditDiary->InsertImageFile(path))
             msgBox(QStringLiteral("无法读取图片文件！"), QStringLiteral("提示"), MsgIcon::Warning);
     });
@@ -555,14 +569,14 @@ void TFdiary::fillTree() {
     }
     QTreeWidgetItem *year = nullptr, *month = nullptr;
     for (const QDate &d : days) {
-        if (!year || year->data(0, kDayRole + 1).toInt() != d.year()) {
+        if (!year || year->data(0, kPartRole).toInt() != d.year()) {
             year = new QTreeWidgetItem(VSTreeDay, {QStringLiteral("%1年").arg(d.year())});
-            year->setData(0, kDayRole + 1, d.year());
+            year->setData(0, kPartRole, d.year());
             month = nullptr;
         }
-        if (!month || month->data(0, kDayRole + 1).toInt() != d.month()) {
+        if (!month || month->data(0, kPartRole).toInt() != d.month()) {
             month = new QTreeWidgetItem(year, {QStringLiteral("%1月").arg(d.month())});
-            month->setData(0, kDayRole + 1, d.month());
+            month->setData(0, kPartRole, d.month());
         }
         auto *day = new QTreeWidgetItem(month, {QStringLiteral("%1日").arg(d.day())});
         day->setData(0, kDayRole, d);
@@ -604,7 +618,8 @@ void TFdiary::showItems(const std::vector<TDiaryItem> &items, const QString &cap
     LblDiaryList->setText(caption);
     lvDiary->clear();
     for (const TDiaryItem &it : items) {
-        QString text = it.Wtime.toString(m_search.isEmpty() ? QStringLiteral("hh:mm") : QStringLiteral("yyyy-MM-dd hh:mm"));
+        QString text = it.Wtime.toString(m_search.isEmpty() ? QStringLiteral("hh:mm")
+                                                            : QStringLiteral("yyyy-MM-dd hh:mm"));
         text += QLatin1String("  ") + (it.Subject.isEmpty() ? QStringLiteral("(无主题)") : it.Subject);
         if (it.Issafe)
             text += QStringLiteral(" [加密]");
@@ -621,14 +636,15 @@ bool TFdiary::IsModified() const {
     if (!m_entry || (m_entry->Issafe && !m_unlocked))
         return false;
     // setHtml and setPlainText clear the document's flag: the page itself tells.
-    return m_fieldsChanged || RichEditDiary->document()->isModified() || RichEditDiary->toHtml() != m_shownHtml;
+    return m_fieldsChanged || RichEditDiary->document()->isModified() ||
+           RichEditDiary->toHtml() != m_shownHtml;
 }
 
 bool TFdiary::ResolvePending() {
     if (!IsModified() || m_grade == 2 || ReadOnlyMedia)
         return true;
-    const int r = msgBox(QStringLiteral("当前日记已经修改，是否保存？"), QStringLiteral("提示"), MsgIcon::Question,
-                         MsgYes | MsgNo | MsgCancel, MsgYes);
+    const int r = msgBox(QStringLiteral("当前日记已经修改，是否保存？"), QStringLiteral("提示"),
+                         MsgIcon::Question, MsgYes | MsgNo | MsgCancel, MsgYes);
     if (r == MsgCancel)
         return false;
     if (r == MsgYes)

@@ -123,7 +123,7 @@ private:
     bool m_loading = false;
     int m_grade = 0;
     QDate m_day;
-    QString m_search; // the list shows a search when not empty
+    QString m_search;    // the list shows a search when not empty
     QString m_shownHtml; // the page as shown or last saved
 };
 

@@ -118,8 +118,8 @@ bool TFdiaryExport::btnOKClick() {
         return false;
     }
     if (QFileInfo::exists(path) &&
-        !msgYesNo(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(path)), QStringLiteral("提示"),
-                  false))
+        !msgYesNo(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(path)),
+                  QStringLiteral("提示"), false))
         return false;
     TDiaryExport what;
     what.all = rbAll->isChecked();
@@ -133,7 +133,8 @@ bool TFdiaryExport::btnOKClick() {
         return false;
     }
     Exported = n;
-    msgBox(QStringLiteral("导出完成，共导出 %1 篇日记。").arg(n), QStringLiteral("提示"), MsgIcon::Information);
+    msgBox(QStringLiteral("导出完成，共导出 %1 篇日记。").arg(n), QStringLiteral("提示"),
+           MsgIcon::Information);
     return true;
 }
 

@@ -39,8 +39,9 @@ bool knownSegment(int s) {
 
 // The reply as text: the declared encoding when it is a Chinese one, else UTF-8.
 QString decodeReply(const QByteArray &body) {
-    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression decl(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = decl.match(QString::fromLatin1(body.left(200)));
     QString text;
     if (m.hasMatch() && QRegularExpression(QStringLiteral("^(gb2312|gbk|gb18030)$"),
@@ -77,7 +78,8 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString &erro
 
 QString damagedMessage(const QString &path, const QString &aside, const QString &why) {
     if (aside.isEmpty())
-        return QStringLiteral("文件 %1 已损坏（%2），且无法改名保存。").arg(QDir::toNativeSeparators(path), why);
+        return QStringLiteral("文件 %1 已损坏（%2），且无法改名保存。")
+            .arg(QDir::toNativeSeparators(path), why);
     return QStringLiteral("文件 %1 已损坏（%2），原文件已改名保存为 %3。")
         .arg(QDir::toNativeSeparators(path), why, QDir::toNativeSeparators(aside));
 }
@@ -210,7 +212,8 @@ TRecipientList::Result TRecipientList::add(const QString &name, const QStringLis
         }
     }
     const QString shown = name.trimmed().isEmpty() ? QStringLiteral("(无姓名)") : name.trimmed();
-    m_invalid << shown + QStringLiteral("：") + (texts.isEmpty() ? QStringLiteral("没有手机号码") : texts.join(QLatin1Char(',')));
+    m_invalid << shown + QStringLiteral("：") +
+                     (texts.isEmpty() ? QStringLiteral("没有手机号码") : texts.join(QLatin1Char(',')));
     return Invalid;
 }
 
@@ -234,7 +237,9 @@ QString PersonalText(const QString &text, const QString &name, bool withName, co
     return t + signature;
 }
 
-int SmsLength(const QString &text) { return static_cast<int>(text.toUcs4().size()); }
+int SmsLength(const QString &text) {
+    return static_cast<int>(text.toUcs4().size());
+}
 
 int SmsParts(const QString &text) {
     const int n = SmsLength(text);
@@ -260,7 +265,8 @@ QByteArray BuildSmsEnvelope(const TSmsConfig &config, const QString &mobile, con
     w.writeNamespace(env, QStringLiteral("SOAP-ENV"));
     w.writeNamespace(ns, QStringLiteral("ns1"));
     w.writeStartElement(env, QStringLiteral("Envelope"));
-    w.writeAttribute(env, QStringLiteral("encodingStyle"), QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/"));
+    w.writeAttribute(env, QStringLiteral("encodingStyle"),
+                     QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/"));
     w.writeStartElement(env, QStringLiteral("Body"));
     w.writeStartElement(ns, QStringLiteral("sendSms"));
     w.writeTextElement(QStringLiteral("account"), config.account);
@@ -307,7 +313,8 @@ TSmsReply ParseSmsReply(int httpStatus, const QByteArray &body) {
     }
     TSmsReply r;
     if (inFault) {
-        r.reason = QStringLiteral("服务返回错误：") + (faultString.isEmpty() ? QStringLiteral("未知错误") : faultString);
+        r.reason = QStringLiteral("服务返回错误：") +
+                   (faultString.isEmpty() ? QStringLiteral("未知错误") : faultString);
         return r;
     }
     if (httpStatus != 200) {
@@ -332,13 +339,19 @@ TSmsReply ParseSmsReply(int httpStatus, const QByteArray &body) {
 
 // ======== files ========
 
-QString SmsFolder() { return AppPath + QStringLiteral("sms/"); }
-QString SmsConfigPath() { return SmsFolder() + QStringLiteral("smsConfig.xml"); }
-QString SmsRecordPath() { return SmsFolder() + QStringLiteral("smsRecord.xml"); }
+QString SmsFolder() {
+    return AppPath + QStringLiteral("sms/");
+}
+QString SmsConfigPath() {
+    return SmsFolder() + QStringLiteral("smsConfig.xml");
+}
+QString SmsRecordPath() {
+    return SmsFolder() + QStringLiteral("smsRecord.xml");
+}
 
 QString KeepDamagedFile(const QString &path) {
-    const QString aside =
-        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     return QFile::rename(path, aside) ? aside : QString();
 }
 

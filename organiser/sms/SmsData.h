@@ -68,9 +68,9 @@ int SmsParts(const QString &text);
 // ---- the service ----
 
 struct TSmsConfig {
-    QString url;       // http:// or https:// only
+    QString url; // http:// or https:// only
     QString account;
-    QString password;  // in clear in memory; scrambled in the file
+    QString password; // in clear in memory; scrambled in the file
     QString signature;
 };
 

@@ -79,7 +79,8 @@ TFsms::TFsms(QWidget *parent) : QWidget(parent) {
     tl->addLayout(r2);
     btnAddSelected = newButton(to, "btnAddSelected", QStringLiteral("添加通讯录中选中的联系人"));
     tl->addWidget(btnAddSelected);
-    gridRecipients = newGrid(to, "gridRecipients", {QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("状态")});
+    gridRecipients = newGrid(to, "gridRecipients",
+                             {QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("状态")});
     gridRecipients->setColumnWidth(0, 90);
     gridRecipients->setColumnWidth(1, 110);
     tl->addWidget(gridRecipients, 3);
@@ -148,8 +149,9 @@ TFsms::TFsms(QWidget *parent) : QWidget(parent) {
     btnResend = newButton(TabSheetRecord, "btnResend", QStringLiteral("重新发送"));
     r5->addWidget(btnResend);
     rl->addLayout(r5);
-    gridRecord = newGrid(TabSheetRecord, "gridRecord",
-                         {QStringLiteral("时间"), QStringLiteral("收件人"), QStringLiteral("结果"), QStringLiteral("内容")});
+    gridRecord = newGrid(
+        TabSheetRecord, "gridRecord",
+        {QStringLiteral("时间"), QStringLiteral("收件人"), QStringLiteral("结果"), QStringLiteral("内容")});
     gridRecord->setColumnWidth(0, 140);
     gridRecord->setColumnWidth(1, 200);
     gridRecord->setColumnWidth(2, 120);
@@ -271,8 +273,9 @@ void TFsms::btnAddClassClick() {
     const int id = cbClass->currentData().toInt();
     const bool system = id == kRootClassID || id == kUnclassifiedClassID;
     try {
-        AddContactsOf(GetClassSQLEx(DM->ADOCM, id, RightsLevel, system,
-                                    QStringLiteral("CI.ClientID, CI.ClientName, CI.MobileTel, CI.MobileTel2")));
+        AddContactsOf(
+            GetClassSQLEx(DM->ADOCM, id, RightsLevel, system,
+                          QStringLiteral("CI.ClientID, CI.ClientName, CI.MobileTel, CI.MobileTel2")));
     } catch (const std::exception &e) {
         msgBox(QStringLiteral("读取分组出错：") + QString::fromUtf8(e.what()), QStringLiteral("提示"),
                MsgIcon::Critical);
@@ -292,9 +295,12 @@ void TFsms::btnAddSelectedClick() {
         params.emplace_back(id);
     }
     params.emplace_back(RightsLevel);
-    AddContactsOf(QStringLiteral("SELECT ClientID, ClientName, MobileTel, MobileTel2 FROM CLIENTINFO WHERE ClientID IN (") +
-                      marks.join(QLatin1Char(',')) + QStringLiteral(") AND COALESCE(RangeEdit, 0) < ? ORDER BY ClientID"),
-                  params);
+    AddContactsOf(
+        QStringLiteral(
+            "SELECT ClientID, ClientName, MobileTel, MobileTel2 FROM CLIENTINFO WHERE ClientID IN (") +
+            marks.join(QLatin1Char(',')) +
+            QStringLiteral(") AND COALESCE(RangeEdit, 0) < ? ORDER BY ClientID"),
+        params);
 }
 
 void TFsms::btnAddMobileClick() {
@@ -343,7 +349,8 @@ void TFsms::showRecipients() {
 
 void TFsms::UpdateCount() {
     const QString full = MemoText->toPlainText() + m_config.signature;
-    LblCount->setText(QStringLiteral("已输入 %1 个字（含签名），将分 %2 条发送").arg(SmsLength(full)).arg(SmsParts(full)));
+    LblCount->setText(
+        QStringLiteral("已输入 %1 个字（含签名），将分 %2 条发送").arg(SmsLength(full)).arg(SmsParts(full)));
 }
 
 // ======== sending ========
@@ -362,12 +369,13 @@ bool TFsms::btnSendClick() {
         return false;
     }
     if (!IsServiceAddress(m_config.url)) {
-        msgBox(QStringLiteral("请先在“短信设置”中填写短信服务地址（以 http:// 或 https:// 开头）。"), QStringLiteral("提示"),
-               MsgIcon::Warning);
+        msgBox(QStringLiteral("请先在“短信设置”中填写短信服务地址（以 http:// 或 https:// 开头）。"),
+               QStringLiteral("提示"), MsgIcon::Warning);
         PageSms->setCurrentWidget(TabSheetConfig);
         return false;
     }
-    if (!msgYesNo(QStringLiteral("确定要向 %1 个号码发送短信吗？").arg(m_recipients.items().size()), QStringLiteral("提示")))
+    if (!msgYesNo(QStringLiteral("确定要向 %1 个号码发送短信吗？").arg(m_recipients.items().size()),
+                  QStringLiteral("提示")))
         return false;
     QList<TSmsJob> jobs;
     for (TSmsRecipient &r : m_recipients.items()) {
@@ -401,8 +409,8 @@ void TFsms::btnStopClick() {
 void TFsms::setSending(bool on) {
     btnSend->setEnabled(!on);
     btnStop->setEnabled(on);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnAddClass, btnAddSelected, btnAddMobile, btnRemove, btnClear,
-                                                       btnResend, btnSaveConfig})
+    for (QWidget *w : std::initializer_list<QWidget *>{btnAddClass, btnAddSelected, btnAddMobile, btnRemove,
+                                                       btnClear, btnResend, btnSaveConfig})
         w->setEnabled(!on);
 }
 
@@ -410,7 +418,8 @@ void TFsms::senderProgress(int done, int total, const TSmsResult &result) {
     PBSend->setValue(done);
     auto &items = m_recipients.items();
     if (done - 1 < items.size() && items[done - 1].mobile == result.mobile) {
-        items[done - 1].status = result.ok ? QStringLiteral("发送成功") : QStringLiteral("失败：") + result.reason;
+        items[done - 1].status =
+            result.ok ? QStringLiteral("发送成功") : QStringLiteral("失败：") + result.reason;
         setCell(gridRecipients, done - 1, 2, items[done - 1].status);
     }
     LblStatus->setText(QStringLiteral("正在发送 %1/%2 ......").arg(done).arg(total));
@@ -460,9 +469,11 @@ void TFsms::ShowRecords(const QString &filter) {
         const TSmsRecord &r = m_records[i];
         QStringList to;
         for (const TSmsResult &res : r.results)
-            to << (res.name.isEmpty() ? res.mobile : res.name + QLatin1Char('(') + res.mobile + QLatin1Char(')'));
+            to << (res.name.isEmpty() ? res.mobile
+                                      : res.name + QLatin1Char('(') + res.mobile + QLatin1Char(')'));
         const QString toText = to.join(QLatin1Char(','));
-        if (!f.isEmpty() && !r.text.contains(f, Qt::CaseInsensitive) && !toText.contains(f, Qt::CaseInsensitive))
+        if (!f.isEmpty() && !r.text.contains(f, Qt::CaseInsensitive) &&
+            !toText.contains(f, Qt::CaseInsensitive))
             continue;
         const int row = gridRecord->rowCount();
         gridRecord->insertRow(row);
@@ -492,7 +503,7 @@ void TFsms::btnResendClick() {
     showRecipients();
     PageSms->setCurrentWidget(TabSheetSend);
     LblStatus->setText(m_recipients.items().isEmpty() ? QStringLiteral("这条记录没有需要重发的号码。")
-                                                       : QStringLiteral("请检查收件人和内容后按“发送”。"));
+                                                      : QStringLiteral("请检查收件人和内容后按“发送”。"));
 }
 
 // ======== settings ========
@@ -515,12 +526,14 @@ bool TFsms::btnSaveConfigClick() {
     c.password = EdtSmsPass->text();
     c.signature = EdtSign->text();
     if (!c.url.isEmpty() && !IsServiceAddress(c.url)) {
-        msgBox(QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头。"), QStringLiteral("提示"), MsgIcon::Warning);
+        msgBox(QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头。"), QStringLiteral("提示"),
+               MsgIcon::Warning);
         EdtUrl->setFocus();
         return false;
     }
     if (ReadOnlyMedia) {
-        msgBox(QStringLiteral("程序运行在只读介质上，设置无法保存。"), QStringLiteral("提示"), MsgIcon::Warning);
+        msgBox(QStringLiteral("程序运行在只读介质上，设置无法保存。"), QStringLiteral("提示"),
+               MsgIcon::Warning);
         return false;
     }
     QString error;

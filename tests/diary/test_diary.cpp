@@ -97,7 +97,8 @@ TEST_F(DiaryTest, RichTextWithChineseAndAPictureReadsBackAsWritten) {
     EXPECT_EQ(again.RichEditDiary->toHtml(), written);
     EXPECT_EQ(again.EdtSubject->text(), QStringLiteral("三八节"));
     EXPECT_EQ(again.cbMode->currentText(), QStringLiteral("开心"));
-    EXPECT_TRUE(again.RichEditDiary->toPlainText().startsWith(QStringLiteral("今天天气很好，和家人去公园。")));
+    EXPECT_TRUE(
+        again.RichEditDiary->toPlainText().startsWith(QStringLiteral("今天天气很好，和家人去公园。")));
     const QStringList images = imageNames(again.RichEditDiary->document());
     ASSERT_EQ(images.size(), 1);
     const QImage shown = again.RichEditDiary->document()
@@ -276,7 +277,8 @@ TEST_F(DiaryTest, FontAndDayTreeSettingsAreWrittenBackAndReadAtStart) {
 TEST_F(DiaryTest, ExportWritesHtmlAndTextWithoutPrivateTexts) {
     add("a", "2024-01-02 08:30:00", QStringLiteral("早晨"), QStringLiteral("跑步 &amp; <b>五公里</b>"));
     add("b", "2024-02-10 20:00:00", QStringLiteral("除夕"), QStringLiteral("吃饺子"));
-    TDiaryEntry secret = entry("c", "2024-02-11 10:00:00", QStringLiteral("私事"), QStringLiteral("<p>不可外传</p>"));
+    TDiaryEntry secret =
+        entry("c", "2024-02-11 10:00:00", QStringLiteral("私事"), QStringLiteral("<p>不可外传</p>"));
     SetDiaryPassword(secret, "pw", "hint");
     SaveDiaryEntry(conn(), secret);
 
@@ -297,7 +299,8 @@ TEST_F(DiaryTest, ExportWritesHtmlAndTextWithoutPrivateTexts) {
     // Plain text of a span of days, over the old file; nothing else left in the folder.
     const QString text = dir->path("out/diary.txt");
     QFile::copy(html, text);
-    ASSERT_EQ(ExportDiary(conn(), 100, {false, QDate(2024, 2, 1), QDate(2024, 2, 10), false}, text, error), 1);
+    ASSERT_EQ(ExportDiary(conn(), 100, {false, QDate(2024, 2, 1), QDate(2024, 2, 10), false}, text, error),
+              1);
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     const QString plain = QString::fromUtf8(t.readAll());
@@ -327,7 +330,8 @@ TEST_F(DiaryTest, TwoCopiesOnOneDatabase) {
     page.RichEditDiary->setPlainText(QStringLiteral("跑步，后来又游泳"));
     ASSERT_TRUE(page.actDiarySaveExecute());
     EXPECT_EQ(DiaryPlainText(LoadDiaryEntry(other, "a", 100)->Doc), QStringLiteral("跑步，后来又游泳"));
-    EXPECT_EQ(listTexts(page), (QStringList{QStringLiteral("08:30  早晨"), QStringLiteral("10:00  别处写的")}));
+    EXPECT_EQ(listTexts(page),
+              (QStringList{QStringLiteral("08:30  早晨"), QStringLiteral("10:00  别处写的")}));
     // Opening an entry the other copy removed says so and lists the day again.
     EXPECT_TRUE(DeleteDiaryEntry(other, "b"));
     EXPECT_TRUE(page.OpenEntry("b"));
@@ -345,5 +349,6 @@ TEST_F(DiaryTest, DeleteAllIsOneTransactionWithItsLogRow) {
     conn().exec("ALTER TABLE XLOG_AWAY RENAME TO XLOG");
     EXPECT_EQ(DeleteAllDiary(conn()), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DIARY"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM XLOG WHERE Remark = ?", {QStringLiteral("删除了全部日记,共2篇")}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM XLOG WHERE Remark = ?", {QStringLiteral("删除了全部日记,共2篇")}),
+              1);
 }

@@ -134,8 +134,9 @@ TEST_F(DiaryMainTest, ScreenshotsOfBothPages) {
     d.EdtSubject->setText(QStringLiteral("春节前的准备"));
     d.cbWeather->setCurrentIndex(1);
     d.cbMode->setCurrentText(QStringLiteral("开心"));
-    d.RichEditDiary->setHtml(QStringLiteral("<p><b>今天</b>去超市买了年货：</p><ul><li>春联和福字</li><li>糖果、瓜子</li>"
-                                            "</ul><p style=\"color:#c00000\">记得给爷爷奶奶打电话拜年！</p>"));
+    d.RichEditDiary->setHtml(
+        QStringLiteral("<p><b>今天</b>去超市买了年货：</p><ul><li>春联和福字</li><li>糖果、瓜子</li>"
+                       "</ul><p style=\"color:#c00000\">记得给爷爷奶奶打电话拜年！</p>"));
     ASSERT_TRUE(d.actDiarySaveExecute());
     settle();
     QDir().mkpath(QV_ARTIFACT_DIR);

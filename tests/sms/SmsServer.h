@@ -62,21 +62,25 @@ private:
         static const QRegularExpression mobile(QStringLiteral("<mobile>(\\d+)</mobile>"));
         const QString number = mobile.match(QString::fromLatin1(r.body)).captured(1);
         const QChar mode = number.isEmpty() ? QLatin1Char('0') : number.back();
-        const QByteArray envelope = "<?xml version=\"1.0\" encoding=\"GB2312\"?>"
-                                    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                                    "xmlns:ns1=\"urn:server\"><SOAP-ENV:Body>";
+        const QByteArray envelope =
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>"
+            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:ns1=\"urn:server\"><SOAP-ENV:Body>";
         const QByteArray close = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
         if (mode == QLatin1Char('0'))
-            answer(s, "200 OK", envelope + "<ns1:sendSmsResponse><return>0</return></ns1:sendSmsResponse>" + close);
+            answer(s, "200 OK",
+                   envelope + "<ns1:sendSmsResponse><return>0</return></ns1:sendSmsResponse>" + close);
         else if (mode == QLatin1Char('1'))
             answer(s, "500 Internal Server Error",
-                   envelope + "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>\xd5\xcb\xbb\xa7"
-                              "\xd3\xe0\xb6\xee\xb2\xbb\xd7\xe3 &lt;b&gt;</faultstring></SOAP-ENV:Fault>" +
+                   envelope +
+                       "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>\xd5\xcb\xbb\xa7"
+                       "\xd3\xe0\xb6\xee\xb2\xbb\xd7\xe3 &lt;b&gt;</faultstring></SOAP-ENV:Fault>" +
                        close);
         else if (mode == QLatin1Char('2'))
             answer(s, "500 Internal Server Error", "<html><body>server error</body></html>", "text/html");
         else if (mode == QLatin1Char('4'))
-            answer(s, "200 OK", envelope + "<ns1:sendSmsResponse><return>-3</return></ns1:sendSmsResponse>" + close);
+            answer(s, "200 OK",
+                   envelope + "<ns1:sendSmsResponse><return>-3</return></ns1:sendSmsResponse>" + close);
         // '3': the request is read and never answered.
     }
     static void answer(QTcpSocket *s, const QByteArray &status, const QByteArray &body,

@@ -40,10 +40,12 @@ TEST(SmsRules, MobileNumbers) {
         const char *text;
         bool valid;
     } rows[] = {
-        {"13912345678", true},      {"+86 139-1234-5678", true}, {"008615000001111", true},
-        {"19912345678", true},      {"1391234567", false},       {"139123456789", false},
-        {"12012345678", false},     {"15412345678", false},      {"1391234567a", false},
-        {"", false},                {"23912345678", false},      {"１３９１２３４５６７８", false},
+        {"13912345678", true},     {"+86 139-1234-5678", true},
+        {"008615000001111", true}, {"19912345678", true},
+        {"1391234567", false},     {"139123456789", false},
+        {"12012345678", false},    {"15412345678", false},
+        {"1391234567a", false},    {"", false},
+        {"23912345678", false},    {"１３９１２３４５６７８", false},
     };
     for (const Row &r : rows)
         EXPECT_EQ(IsValidMobile(NormalizeMobile(QString::fromUtf8(r.text))), r.valid) << r.text;
@@ -52,18 +54,23 @@ TEST(SmsRules, MobileNumbers) {
 TEST(SmsRules, RecipientsDropDoublesAndListInvalidOnes) {
     TRecipientList list;
     EXPECT_EQ(list.add(QStringLiteral("张三"), QStringLiteral("139 1234 5678")), TRecipientList::Added);
-    EXPECT_EQ(list.add(QStringLiteral("张三（重复）"), QStringLiteral("+8613912345678")), TRecipientList::Duplicate);
+    EXPECT_EQ(list.add(QStringLiteral("张三（重复）"), QStringLiteral("+8613912345678")),
+              TRecipientList::Duplicate);
     // A field with two numbers: the first valid one.
-    EXPECT_EQ(list.add(QStringLiteral("李四"), QStringLiteral("010-62345678,15000001111")), TRecipientList::Added);
-    // The second mobile field when the first holds none.
-    EXPECT_EQ(list.add(QStringLiteral("王五"), QStringList{QStringLiteral("1380000"), QStringLiteral("18600002222")}),
+    EXPECT_EQ(list.add(QStringLiteral("李四"), QStringLiteral("010-62345678,15000001111")),
               TRecipientList::Added);
-    EXPECT_EQ(list.add(QStringLiteral("赵六"), QStringList{QStringLiteral("1380000"), QString()}), TRecipientList::Invalid);
+    // The second mobile field when the first holds none.
+    EXPECT_EQ(list.add(QStringLiteral("王五"),
+                       QStringList{QStringLiteral("1380000"), QStringLiteral("18600002222")}),
+              TRecipientList::Added);
+    EXPECT_EQ(list.add(QStringLiteral("赵六"), QStringList{QStringLiteral("1380000"), QString()}),
+              TRecipientList::Invalid);
     EXPECT_EQ(list.add(QStringLiteral("孙七"), QStringList{QString(), QString()}), TRecipientList::Invalid);
     ASSERT_EQ(list.items().size(), 3);
     EXPECT_EQ(list.items()[1].mobile, QStringLiteral("15000001111"));
     EXPECT_EQ(list.items()[2].name, QStringLiteral("王五"));
-    EXPECT_EQ(list.invalid(), (QStringList{QStringLiteral("赵六：1380000"), QStringLiteral("孙七：没有手机号码")}));
+    EXPECT_EQ(list.invalid(),
+              (QStringList{QStringLiteral("赵六：1380000"), QStringLiteral("孙七：没有手机号码")}));
     EXPECT_EQ(list.duplicates(), 1);
     EXPECT_EQ(SplitNumbers(QStringLiteral("139，150;186 / 187\n188、189")),
               (QStringList{"139", "150", "186", "187", "188", "189"}));
@@ -76,22 +83,27 @@ TEST(SmsRules, CountsAndPersonalText) {
     for (const Row &r : rows)
         EXPECT_EQ(SmsParts(QString(r.length, QChar(0x4E2D))), r.parts) << r.length;
     EXPECT_EQ(SmsLength(QStringLiteral("a😀b")), 3);
-    EXPECT_EQ(PersonalText(QStringLiteral("新年好"), QStringLiteral(" 张三 "), true, QStringLiteral("【小王】")),
-              QStringLiteral("张三，新年好【小王】"));
+    EXPECT_EQ(
+        PersonalText(QStringLiteral("新年好"), QStringLiteral(" 张三 "), true, QStringLiteral("【小王】")),
+        QStringLiteral("张三，新年好【小王】"));
     EXPECT_EQ(PersonalText(QStringLiteral("新年好"), QString(), true, QString()), QStringLiteral("新年好"));
-    EXPECT_EQ(PersonalText(QStringLiteral("新年好"), QStringLiteral("张三"), false, QString()), QStringLiteral("新年好"));
+    EXPECT_EQ(PersonalText(QStringLiteral("新年好"), QStringLiteral("张三"), false, QString()),
+              QStringLiteral("新年好"));
 }
 
 TEST(SmsRules, OnlyWebAddressesAreServices) {
     for (const char *ok : {"http://127.0.0.1:8080/sms", "https://sms.example.com/ws"})
         EXPECT_TRUE(IsServiceAddress(QString::fromLatin1(ok))) << ok;
-    for (const char *bad : {"", "ftp://example.com/", "file:///etc/passwd", "javascript:alert(1)", "http://", "example.com"})
+    for (const char *bad :
+         {"", "ftp://example.com/", "file:///etc/passwd", "javascript:alert(1)", "http://", "example.com"})
         EXPECT_FALSE(IsServiceAddress(QString::fromLatin1(bad))) << bad;
 }
 
 TEST(SmsRules, EnvelopeIsGb2312SoapInTheServerNamespace) {
-    const TSmsConfig c{QStringLiteral("http://x/"), QStringLiteral("acc<&>"), QStringLiteral("pw"), QString()};
-    const QByteArray bytes = BuildSmsEnvelope(c, QStringLiteral("13912345678"), QStringLiteral("你好，世界 😀镕"));
+    const TSmsConfig c{QStringLiteral("http://x/"), QStringLiteral("acc<&>"), QStringLiteral("pw"),
+                       QString()};
+    const QByteArray bytes =
+        BuildSmsEnvelope(c, QStringLiteral("13912345678"), QStringLiteral("你好，世界 😀镕"));
     // U+9555 is in GBK but not in GB2312.
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
     EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("你好，世界 ??"))));
@@ -107,8 +119,9 @@ TEST(SmsRules, EnvelopeIsGb2312SoapInTheServerNamespace) {
             account = x.readElementText();
     }
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
-    EXPECT_EQ(path.mid(0, 3), (QStringList{"http://schemas.xmlsoap.org/soap/envelope/|Envelope",
-                                           "http://schemas.xmlsoap.org/soap/envelope/|Body", "urn:server|sendSms"}));
+    EXPECT_EQ(path.mid(0, 3),
+              (QStringList{"http://schemas.xmlsoap.org/soap/envelope/|Envelope",
+                           "http://schemas.xmlsoap.org/soap/envelope/|Body", "urn:server|sendSms"}));
     EXPECT_EQ(account, QStringLiteral("acc<&>"));
 }
 
@@ -124,7 +137,8 @@ TEST(SmsRules, RepliesAreReadAsData) {
         QString reason;
     } rows[] = {
         {"success", 200, env + "<r><return>0</return></r>" + end, true, {}},
-        {"rejected", 200, env + "<r><return>-3</return></r>" + end, false, QStringLiteral("服务拒绝发送，返回代码 -3")},
+        {"rejected", 200, env + "<r><return>-3</return></r>" + end, false,
+         QStringLiteral("服务拒绝发送，返回代码 -3")},
         {"fault keeps its markup as text", 500,
          env + "<s:Fault><faultstring>&lt;script&gt;x&lt;/script&gt;</faultstring></s:Fault>" + end, false,
          QStringLiteral("服务返回错误：<script>x</script>")},
@@ -141,8 +155,8 @@ TEST(SmsRules, RepliesAreReadAsData) {
 }
 
 TEST_F(SmsTest, SettingsFileKeepsThePasswordScrambled) {
-    const TSmsConfig c{QStringLiteral("https://sms.example.com/ws"), QStringLiteral("qvbook"), QStringLiteral("秘密pw"),
-                       QStringLiteral("【Orlina】")};
+    const TSmsConfig c{QStringLiteral("https://sms.example.com/ws"), QStringLiteral("qvbook"),
+                       QStringLiteral("秘密pw"), QStringLiteral("【Orlina】")};
     QString error;
     ASSERT_TRUE(SaveSmsConfig(SmsConfigPath(), c, error)) << error.toStdString();
     const QByteArray bytes = read(SmsConfigPath());
@@ -162,12 +176,14 @@ TEST_F(SmsTest, SettingsFileKeepsThePasswordScrambled) {
 TEST_F(SmsTest, DamagedFilesAreKeptAsideAndReported) {
     const QByteArray broken = "<smsRecord><record time=\"2024-01-01 10:00:00\"><text>半截";
     for (const QString &path : {SmsConfigPath(), SmsRecordPath()}) {
-        write(path, path == SmsConfigPath() ? QByteArray("<smsConfig><url>http://x/</url><password>ZZ</password></smsConfig>")
-                                            : broken);
+        write(path, path == SmsConfigPath()
+                        ? QByteArray("<smsConfig><url>http://x/</url><password>ZZ</password></smsConfig>")
+                        : broken);
         QString error;
         TSmsConfig c;
         QList<TSmsRecord> records;
-        const bool ok = path == SmsConfigPath() ? LoadSmsConfig(path, c, error) : LoadSmsRecords(path, records, error);
+        const bool ok =
+            path == SmsConfigPath() ? LoadSmsConfig(path, c, error) : LoadSmsRecords(path, records, error);
         EXPECT_FALSE(ok) << path.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(path));
@@ -179,7 +195,9 @@ TEST_F(SmsTest, DamagedFilesAreKeptAsideAndReported) {
 
     // Appending to a damaged history starts a new file with the record; the old one is kept aside.
     write(SmsRecordPath(), broken);
-    TSmsRecord r{QDateTime(QDate(2024, 2, 1), QTime(9, 0)), QStringLiteral("通知"), {{QStringLiteral("张三"), "13912345678", true, {}}}};
+    TSmsRecord r{QDateTime(QDate(2024, 2, 1), QTime(9, 0)),
+                 QStringLiteral("通知"),
+                 {{QStringLiteral("张三"), "13912345678", true, {}}}};
     QString error;
     EXPECT_TRUE(AppendSmsRecord(SmsRecordPath(), r, error));
     EXPECT_FALSE(error.isEmpty());
@@ -193,8 +211,10 @@ TEST_F(SmsTest, DamagedFilesAreKeptAsideAndReported) {
 
 TEST_F(SmsTest, TwoCopiesAppendToOneHistory) {
     // Each copy read the history before the other wrote: both records stay.
-    TSmsRecord a{QDateTime(QDate(2024, 2, 1), QTime(9, 0)), QStringLiteral("甲的短信\n第二行 <&>"),
-                 {{QStringLiteral("张三"), "13912345678", true, {}}, {QString(), "15000001111", false, QStringLiteral("HTTP 错误 500")}}};
+    TSmsRecord a{QDateTime(QDate(2024, 2, 1), QTime(9, 0)),
+                 QStringLiteral("甲的短信\n第二行 <&>"),
+                 {{QStringLiteral("张三"), "13912345678", true, {}},
+                  {QString(), "15000001111", false, QStringLiteral("HTTP 错误 500")}}};
     TSmsRecord b{QDateTime(QDate(2024, 2, 1), QTime(9, 5)), QStringLiteral("乙的短信"), {}};
     QString error;
     ASSERT_TRUE(AppendSmsRecord(SmsRecordPath(), a, error));
@@ -219,8 +239,9 @@ TEST_F(SmsTest, RecipientsFromAClassAndFromTheSelection) {
                 "('KH-1', '张三', '13912345678', '', 0), ('KH-2', '李四', '', '15000001111', 0),"
                 "('KH-3', '王五', '12345', '', 0), ('KH-4', '赵六', '13912345678', '', 0),"
                 "('KH-5', '机密', '18600002222', '', 100), ('KH-6', '钱七', '18800003333', '', 0)");
-    conn().exec("INSERT INTO CLASSRECORD(CLASSID, CID) VALUES(1, 'KH-1'), (1, 'KH-2'), (2, 'KH-3'), (2, 'KH-4'),"
-                "(2, 'KH-5')");
+    conn().exec(
+        "INSERT INTO CLASSRECORD(CLASSID, CID) VALUES(1, 'KH-1'), (1, 'KH-2'), (2, 'KH-3'), (2, 'KH-4'),"
+        "(2, 'KH-5')");
     TFsms page;
     page.FillClasses();
     ASSERT_GE(page.cbClass->findData(2), 0);
@@ -260,9 +281,11 @@ TEST_F(SmsTest, SendIsRefusedUntilThereIsSomethingToSendAndAService) {
     page.EdtUrl->setText(QStringLiteral("ftp://example.com/"));
     EXPECT_FALSE(page.btnSaveConfigClick());
     EXPECT_FALSE(QFile::exists(SmsConfigPath()));
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("请先添加收件人！"), QStringLiteral("请输入短信内容！"),
-                                       QStringLiteral("请先在“短信设置”中填写短信服务地址（以 http:// 或 https:// 开头）。"),
-                                       QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头。")}));
+    EXPECT_EQ(
+        messages(),
+        (QStringList{QStringLiteral("请先添加收件人！"), QStringLiteral("请输入短信内容！"),
+                     QStringLiteral("请先在“短信设置”中填写短信服务地址（以 http:// 或 https:// 开头）。"),
+                     QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头。")}));
     EXPECT_FALSE(page.IsSending());
     EXPECT_TRUE(page.LblCount->text().contains(QStringLiteral("已输入 2 个字")));
 }

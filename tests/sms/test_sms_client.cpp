@@ -66,7 +66,8 @@ TEST_F(SmsClientTest, EachAnswerOfTheServiceGivesItsResult) {
 
 TEST_F(SmsClientTest, TheRequestIsASoapPostInGb2312) {
     TSmsConfig c = config();
-    const TSmsReply reply = SendOneSms(c, "13912345670", QStringLiteral("张三，周末聚会改到周日【测试】"), 5000);
+    const TSmsReply reply =
+        SendOneSms(c, "13912345670", QStringLiteral("张三，周末聚会改到周日【测试】"), 5000);
     EXPECT_TRUE(reply.ok) << reply.reason.toStdString();
     ASSERT_EQ(server.requests.size(), 1);
     const qvtest::SmsRequest &q = server.requests[0];
@@ -78,14 +79,16 @@ TEST_F(SmsClientTest, TheRequestIsASoapPostInGb2312) {
     EXPECT_TRUE(q.body.contains("<SOAP-ENV:Envelope"));
     EXPECT_TRUE(q.body.contains("<ns1:sendSms>"));
     EXPECT_TRUE(q.body.contains("<mobile>13912345670</mobile>"));
-    EXPECT_TRUE(q.body.contains("<content>" + toGbk(QStringLiteral("张三，周末聚会改到周日【测试】")) + "</content>"));
+    EXPECT_TRUE(q.body.contains("<content>" + toGbk(QStringLiteral("张三，周末聚会改到周日【测试】")) +
+                                "</content>"));
     EXPECT_TRUE(q.body.contains("<password>" + toGbk(QStringLiteral("口令")) + "</password>"));
 }
 
 TEST_F(SmsClientTest, NoServiceOrAForbiddenAddressFailsWithoutSending) {
     TSmsConfig c = config();
     c.url = QStringLiteral("file:///etc/passwd");
-    EXPECT_EQ(SendOneSms(c, "13912345670", "x", 1000).reason, QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头"));
+    EXPECT_EQ(SendOneSms(c, "13912345670", "x", 1000).reason,
+              QStringLiteral("短信服务地址必须以 http:// 或 https:// 开头"));
     // A port where nothing listens.
     const quint16 port = server.server.serverPort();
     server.server.close();
