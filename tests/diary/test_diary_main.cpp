@@ -179,3 +179,18 @@ TEST_F(DiaryMainTest, ClosingAsksAboutAnUnsavedEntry) {
     c.open(dir.databasePath(), DatabasePassword(dir.folder()), true);
     EXPECT_EQ(c.scalar("SELECT Subject FROM DIARY").toString(), QStringLiteral("未保存"));
 }
+
+TEST_F(DiaryMainTest, HelpOpensEachPagesTopic) {
+    startAndSettle();
+    opened.clear(); // the first run opens the product page
+    QDir().mkpath(dir.path("help"));
+    for (const char *name : {"Diary.htm", "Sms.htm"}) {
+        QFile f(dir.path(QStringLiteral("help/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Fmain->FDiary->actDiaryHelp->trigger();
+    Fmain->FSms->btnHelp->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].endsWith("help/Diary.htm")) << opened[0].toStdString();
+    EXPECT_TRUE(opened[1].endsWith("help/Sms.htm")) << opened[1].toStdString();
+}
