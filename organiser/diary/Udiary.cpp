@@ -232,6 +232,8 @@ void TFdiary::buildToolBar() {
         newAction(this, "actDiaryDelete", QStringLiteral("删除"), QStringLiteral("删除当前日记"));
     actDiarySafe = newAction(this, "actDiarySafe", QStringLiteral("加密"), QStringLiteral("设置日记密码"));
     actDiarySafe->setCheckable(true);
+    actDiaryRange =
+        newAction(this, "actDiaryRange", QStringLiteral("查看权限"), QStringLiteral("修改日记的查看权限"));
     actDiaryFont =
         newAction(this, "actDiaryFont", QStringLiteral("默认字体"), QStringLiteral("设置日记的默认字体"));
     actViewDayTree =
@@ -239,14 +241,15 @@ void TFdiary::buildToolBar() {
     actViewDayTree->setCheckable(true);
     actDiaryHelp = newAction(this, "actDiaryHelp", QStringLiteral("帮助"));
     actDiaryHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction *a : {actDiaryNew, actDiarySave, actDiaryDelete, actDiarySafe, actDiaryFont, actViewDayTree,
-                       actDiaryHelp})
+    for (QAction *a : {actDiaryNew, actDiarySave, actDiaryDelete, actDiarySafe, actDiaryRange, actDiaryFont,
+                       actViewDayTree, actDiaryHelp})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     tbDiary->addAction(actDiaryNew);
     tbDiary->addAction(actDiarySave);
     tbDiary->addAction(actDiaryDelete);
     tbDiary->addSeparator();
     tbDiary->addAction(actDiarySafe);
+    tbDiary->addAction(actDiaryRange);
     tbDiary->addAction(actDiaryFont);
     tbDiary->addAction(actViewDayTree);
     tbDiary->addSeparator();
@@ -264,6 +267,7 @@ void TFdiary::buildToolBar() {
     connect(actDiarySave, &QAction::triggered, this, [this] { actDiarySaveExecute(); });
     connect(actDiaryDelete, &QAction::triggered, this, [this] { actDiaryDeleteExecute(); });
     connect(actDiarySafe, &QAction::triggered, this, [this](bool on) { actDiarySafeExecute(on); });
+    connect(actDiaryRange, &QAction::triggered, this, [this] { actDiaryRangeExecute(); });
     connect(actDiaryFont, &QAction::triggered, this, [this] { actDiaryFontExecute(); });
     connect(actViewDayTree, &QAction::toggled, this, [this](bool on) { SetDayTreeVisible(on); });
     connect(actDiaryHelp, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Diary.htm")); });
@@ -836,6 +840,28 @@ void TFdiary::actDiaryDeleteExecute() {
     RefreshDiary();
 }
 
+void TFdiary::actDiaryRangeExecute() {
+    if (m_grade != 0 || ReadOnlyMedia || !m_entry || (m_entry->Issafe && !m_unlocked))
+        return;
+    QString value = QString::number(m_entry->RangeRefer);
+    if (!inputBox(
+            QStringLiteral("查看权限修改"),
+            QStringLiteral("当前查看权限为：%1\n修改为（0-100，查看权限低于此值的用户看不到这篇日记）：")
+                .arg(m_entry->RangeRefer),
+            value))
+        return;
+    bool ok = false;
+    const int range = value.trimmed().toInt(&ok);
+    if (!ok || range < 0 || range > 100) {
+        msgBox(QStringLiteral("请输入 0 到 100 之间的数字。"), QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    if (range != m_entry->RangeRefer) {
+        m_entry->RangeRefer = range;
+        m_fieldsChanged = true;
+    }
+}
+
 void TFdiary::actDiaryFontExecute() {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, RichEditDiary->document()->defaultFont(), this,
@@ -877,6 +903,7 @@ void TFdiary::applyCommandState() {
     actDiarySave->setEnabled(writer && readable);
     actDiaryDelete->setEnabled(writer && m_grade == 0 && open);
     actDiarySafe->setEnabled(writer && readable);
+    actDiaryRange->setEnabled(writer && m_grade == 0 && readable);
     const bool editable = writer && readable;
     RichEditDiary->setReadOnly(!editable);
     for (QWidget *w : {static_cast<QWidget *>(EdtSubject), static_cast<QWidget *>(cbWeather),

@@ -69,6 +69,8 @@ public:
     void SetEntryPrivate(const QString &password, const QString &hint);
     void ClearEntryPrivate();
     void SetDiaryFont(const QFont &font);
+    // "查看权限": the open entry's access range (administrators); written with the next save.
+    void actDiaryRangeExecute();
 
     // Drops the open entry without asking (its row is gone).
     void Discard() { clearEditor(); }
@@ -79,8 +81,8 @@ public:
 
     // Controls (member name = objectName).
     QToolBar *tbDiary;
-    QAction *actDiaryNew, *actDiarySave, *actDiaryDelete, *actDiarySafe, *actDiaryFont, *actViewDayTree,
-        *actDiaryHelp;
+    QAction *actDiaryNew, *actDiarySave, *actDiaryDelete, *actDiarySafe, *actDiaryRange, *actDiaryFont,
+        *actViewDayTree, *actDiaryHelp;
     QLineEdit *EdtDiarySeach;
     QSplitter *SplitterDiary;
     QTreeWidget *VSTreeDay;

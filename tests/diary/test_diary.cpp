@@ -202,6 +202,20 @@ TEST_F(DiaryTest, DayTreeCalendarListsAndSearch) {
     EXPECT_EQ(listTexts(page), QStringList{QStringLiteral("2024-01-02 21:15  晚上")});
     EXPECT_TRUE(LoadDiaryEntry(conn(), "hidden", 100) == std::nullopt);
     EXPECT_TRUE(LoadDiaryEntry(conn(), "hidden", 101).has_value());
+
+    // An administrator hides an entry from users below a range; a bad number changes nothing.
+    page.SelectDay(QDate(2024, 1, 2));
+    ASSERT_TRUE(page.OpenEntry("c"));
+    messages();
+    pushMsgAnswer(MsgOk, QStringLiteral("abc"));
+    page.actDiaryRangeExecute();
+    pushMsgAnswer(MsgOk, QStringLiteral("20"));
+    page.actDiaryRangeExecute();
+    ASSERT_TRUE(page.actDiarySaveExecute());
+    EXPECT_EQ(messages().front(),
+              QStringLiteral("当前查看权限为：0\n修改为（0-100，查看权限低于此值的用户看不到这篇日记）："));
+    EXPECT_EQ(DiaryEntriesOfDay(conn(), QDate(2024, 1, 2), 20).size(), 1u);
+    EXPECT_EQ(DiaryEntriesOfDay(conn(), QDate(2024, 1, 2), 21).size(), 2u);
 }
 
 TEST_F(DiaryTest, RolesReadOnlyReadsOrdinaryCannotDelete) {
@@ -220,6 +234,7 @@ TEST_F(DiaryTest, RolesReadOnlyReadsOrdinaryCannotDelete) {
         EXPECT_EQ(page.actDiarySave->isEnabled(), r.write) << r.grade;
         EXPECT_EQ(page.RichEditDiary->isReadOnly(), !r.write) << r.grade;
         EXPECT_EQ(page.actDiaryDelete->isEnabled(), r.del) << r.grade;
+        EXPECT_EQ(page.actDiaryRange->isEnabled(), r.del) << r.grade;
         page.actDiaryDeleteExecute(); // only the administrator is asked
         if (r.del) {
             EXPECT_EQ(messages().size(), 1u);
