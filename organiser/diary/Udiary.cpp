@@ -653,6 +653,7 @@ bool TFdiary::ResolvePending() {
         return false;
     if (r == MsgYes)
         return actDiarySaveExecute();
+    clearEditor(); // "No" drops the changes: they are not asked about again
     return true;
 }
 

@@ -58,6 +58,10 @@ TEST_F(DiaryMainTest, PagesSitBesideTheAddressBookAndReadOnShow) {
     Fmain->pgcmenu->setCurrentWidget(Fmain->TabSheetSms);
     EXPECT_EQ(Fmain->pgcmenu->currentWidget(), Fmain->TabSheetSms);
     EXPECT_EQ(diaryRows(), 3);
+    EXPECT_FALSE(Fmain->FDiary->IsModified());
+    Fmain->pgcmenu->setCurrentWidget(Fmain->TabSheetDiary);
+    Fmain->pgcmenu->setCurrentWidget(Fmain->TabSheetAddress);
+    EXPECT_EQ(messages().size(), 2u); // the two questions above, none since
 }
 
 TEST_F(DiaryMainTest, DeleteAllAsksTwiceAndIsForAdministratorsOnly) {
