@@ -148,6 +148,16 @@ TEST_F(DiaryMainTest, ScreenshotsOfBothPages) {
     ASSERT_TRUE(Fmain->grab().save(diaryShot));
     EXPECT_FALSE(QImage(diaryShot).isNull());
 
+    // A private entry before its password.
+    d.actDiaryNewExecute();
+    d.EdtSubject->setText(QStringLiteral("私人日记"));
+    d.RichEditDiary->setPlainText(QStringLiteral("不给别人看"));
+    d.SetEntryPrivate(QStringLiteral("pw"), QStringLiteral("小狗的名字"));
+    ASSERT_TRUE(d.actDiarySaveExecute());
+    ASSERT_TRUE(d.OpenEntry(d.CurrentEntry()->ID));
+    settle();
+    Fmain->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/diary-locked.png"));
+
     Fmain->pgcmenu->setCurrentWidget(Fmain->TabSheetSms);
     TFsms &s = *Fmain->FSms;
     DM->ADOCM.exec("INSERT INTO CLIENTINFO(ClientID, ClientName, MobileTel, RangeEdit) VALUES"
