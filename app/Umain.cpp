@@ -6,6 +6,7 @@
 #include "HvLunar.h"
 #include "UFCale.h"
 #include "UCheckIn.h"
+#include "Udiary.h"
 #include "USingleInstance.h"
 
 #include "BackupFile.h"
@@ -107,6 +108,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitChecks();
     InitLookups();
     InitRecords();
+    InitOrganiserPages();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -1397,6 +1399,9 @@ void TFmain::closeEvent(QCloseEvent *event) {
 
 bool TFmain::FormCloseQuery() {
     const bool work = !FCloseAtOnce && !ReadOnlyMedia;
+    // An unsaved diary entry is asked about like an edited contact (Umain_organiser_pages.cpp).
+    if (work && FDiary && !FDiary->ResolvePending())
+        return false;
     if (work && DM) {
         try {
             db::Dataset &q = DM->QryViewClient;

@@ -285,6 +285,13 @@ public:
     QAction *actAttAdd = nullptr, *actAttOpen = nullptr, *actAttSave = nullptr, *actAttRename = nullptr,
             *actAttRemark = nullptr, *actAttDel = nullptr;
     QMenu *pmAttach = nullptr;
+    // ---- organiser pages (Umain_organiser_pages.cpp) ----
+    void InitOrganiserPages();
+    void BXItemDiaryExportClick(); // "批量导出日记文件..."
+    void BXItemDiaryDelAllClick(); // "删除全部日记"
+    class TFdiary *FDiary = nullptr;
+    class TFsms *FSms = nullptr;
+    QWidget *FOrganiserPage = nullptr; // the page of pgcmenu last shown
 
     // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
     void InitContact();

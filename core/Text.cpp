@@ -23,8 +23,10 @@ struct Converter {
 };
 
 QByteArray convert(const char *to, const char *from, const QByteArray &in, const QByteArray &replacement) {
-    thread_local Converter toGbkCd("GBK", "UTF-8"), fromGbkCd("UTF-8", "GBK");
-    iconv_t cd = std::string_view(to) == "GBK" ? toGbkCd.cd : fromGbkCd.cd;
+    thread_local Converter toGbkCd("GBK", "UTF-8"), fromGbkCd("UTF-8", "GBK"), toGb2312Cd("GB2312", "UTF-8");
+    iconv_t cd = std::string_view(to) == "GBK"      ? toGbkCd.cd
+                 : std::string_view(to) == "GB2312" ? toGb2312Cd.cd
+                                                    : fromGbkCd.cd;
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -63,6 +65,12 @@ QByteArray toGbk(const QString &text) {
     if (text.isEmpty())
         return {};
     return convert("GBK", "UTF-8", text.toUtf8(), "?");
+}
+
+QByteArray toGb2312(const QString &text) {
+    if (text.isEmpty())
+        return {};
+    return convert("GB2312", "UTF-8", text.toUtf8(), "?");
 }
 
 QString fromGbk(const QByteArray &bytes) {

@@ -8,6 +8,8 @@ namespace qv {
 
 // GBK bytes of a text; characters GBK lacks become "?".
 QByteArray toGbk(const QString &text);
+// GB2312 bytes of a text (the text-message service's code page); characters it lacks become "?".
+QByteArray toGb2312(const QString &text);
 // Text of GBK bytes; invalid sequences become U+FFFD.
 QString fromGbk(const QByteArray &bytes);
 // True when the bytes are well-formed UTF-8 (plain ASCII counts as UTF-8).
