@@ -104,6 +104,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitEditor();
     InitContact();
     InitTools();
+    InitRecordTools();
     InitChecks();
     InitLookups();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
@@ -1355,6 +1356,7 @@ void TFmain::ApplyUserGrade(int grade) {
                         admin);
     if (grade == 2)
         allow({pmMinOption}, false);
+    ApplyRecordToolGrade(grade);
     if (!isVisible())
         setTopMenusEnabled(false); // hidden in the tray: the top menus wait for the restore
     if (grade == 2 && FFirstShowDone && BXItemTEdit->isChecked()) {
