@@ -49,6 +49,9 @@ QList<QPair<QString, QString>> pickListNames(TInputPages *pages) {
 } // namespace
 
 void TFmain::InitRecordTools() {
+    // A new database gets the default pick lists before the editor's drop-downs are filled.
+    if (DM && DM->ADOCM.isOpen() && !ReadOnlyMedia && !DM->ADOCM.isReadOnly())
+        SeedDictIfEmpty(DM->ADOCM, AppPath + QStringLiteral("dat/boxcfg.ini"));
     OnCommand(actConAdvSeach, [this] { actConAdvSeachExecute(); });
     OnCommand(pmConExportGrid, [this] { pmConExportGridClick(); });
     OnCommand(BXItemCapture, [this] { BXItemCaptureClick(); });

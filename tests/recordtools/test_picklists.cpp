@@ -53,6 +53,16 @@ TEST_F(PickListRoutineTest, ResetReplacesTheListsTheFileNamesAndKeepsTheOthers) 
     EXPECT_EQ(shipped[0].first, "ClientGrade");
 }
 
+TEST_F(PickListRoutineTest, AnEmptyTableIsSeededOnce) {
+    ASSERT_EQ(count("SELECT count(*) FROM DICT"), 0);
+    EXPECT_TRUE(SeedDictIfEmpty(conn(), box));
+    EXPECT_EQ(count("SELECT count(*) FROM DICT"), 4);
+    DeleteDictEntry(conn(), DictEntries(conn(), "COKind")[0].id);
+    EXPECT_FALSE(SeedDictIfEmpty(conn(), box)) << "the user's lists are never seeded over";
+    EXPECT_EQ(count("SELECT count(*) FROM DICT"), 3);
+    EXPECT_FALSE(SeedDictIfEmpty(conn(), dir->path("dat/none.ini")));
+}
+
 TEST_F(PickListRoutineTest, EntriesAreAddedRenamedMovedAndDeletedByID) {
     const qint64 a = AddDictEntry(conn(), "COKind", "甲");
     const qint64 b = AddDictEntry(conn(), "COKind", "乙");

@@ -46,7 +46,7 @@ void TFCaptureRegion::paintEvent(QPaintEvent *) {
     p.drawPixmap(rect(), m_screen);
     p.fillRect(rect(), QColor(0, 0, 0, 90));
     if (!m_band.isNull()) {
-        const QRect r = m_band.normalized();
+        const QRect r = m_band;
         const qreal dpr = m_screen.devicePixelRatio();
         p.drawPixmap(r, m_screen, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
         p.setPen(QPen(QColor(0x3A, 0x7B, 0xD5), 2));
@@ -69,7 +69,7 @@ void TFCaptureRegion::mousePressEvent(QMouseEvent *e) {
 void TFCaptureRegion::mouseMoveEvent(QMouseEvent *e) {
     if (!m_dragging)
         return;
-    m_band = QRect(m_start, e->position().toPoint());
+    m_band = QRect(m_start, e->position().toPoint()).normalized();
     update();
 }
 
@@ -77,7 +77,10 @@ void TFCaptureRegion::mouseReleaseEvent(QMouseEvent *e) {
     if (!m_dragging || e->button() != Qt::LeftButton)
         return;
     m_dragging = false;
-    takeRegion(QRect(m_start, e->position().toPoint()));
+    // From the press to the release point, whichever way the drag went.
+    const QPoint end = e->position().toPoint();
+    takeRegion(QRect(QPoint(qMin(m_start.x(), end.x()), qMin(m_start.y(), end.y())),
+                     QSize(qAbs(end.x() - m_start.x()), qAbs(end.y() - m_start.y()))));
     m_band = QRect();
     update();
 }

@@ -93,23 +93,41 @@ void ReorderDictEntries(db::Connection &conn, const QString &list, const QList<q
     t.commit();
 }
 
-bool ResetDictFromBoxConfig(db::Connection &conn, const QString &path, int *written) {
+namespace {
+
+bool writeDefaults(db::Connection &conn, const QString &path, int *written, bool onlyWhenEmpty) {
     const auto lists = ReadBoxConfig(path);
     if (lists.isEmpty())
         return false;
     int n = 0;
     db::Transaction t(conn);
+    if (onlyWhenEmpty && conn.scalar(QStringLiteral("SELECT count(*) FROM DICT")).toInt() > 0)
+        return false;
     for (const auto &[list, entries] : lists) {
         conn.exec(QStringLiteral("DELETE FROM DICT WHERE SortName = ?"), {list});
         for (int i = 0; i < entries.size(); ++i, ++n)
             conn.exec(QStringLiteral("INSERT INTO DICT(SortName, Content, Taxis) VALUES(?, ?, ?)"),
                       {list, entries[i], i + 1});
     }
-    WriteXLog(conn, QStringLiteral("下拉列表恢复为默认内容"));
+    WriteXLog(conn, onlyWhenEmpty ? QStringLiteral("下拉列表使用默认内容") : QStringLiteral("下拉列表恢复为默认内容"));
     t.commit();
     if (written)
         *written = n;
     return true;
+}
+
+} // namespace
+
+bool ResetDictFromBoxConfig(db::Connection &conn, const QString &path, int *written) {
+    return writeDefaults(conn, path, written, false);
+}
+
+bool SeedDictIfEmpty(db::Connection &conn, const QString &path) {
+    try {
+        return conn.hasTable(QStringLiteral("DICT")) && writeDefaults(conn, path, nullptr, true);
+    } catch (const std::exception &) {
+        return false; // another copy is writing them: its rows will do
+    }
 }
 
 } // namespace qv

@@ -41,5 +41,8 @@ void ReorderDictEntries(db::Connection &conn, const QString &list, const QList<q
 // Replaces every list that boxcfg.ini names with its defaults (lists it does not name stay); the
 // number of entries written. False (nothing changed) when the file gives no list.
 bool ResetDictFromBoxConfig(db::Connection &conn, const QString &path, int *written = nullptr);
+// At start: a DICT without any row gets the defaults of boxcfg.ini (a copy of the program that finds
+// the rows another copy just wrote leaves them). True when it seeded. Never raises.
+bool SeedDictIfEmpty(db::Connection &conn, const QString &path);
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "PaintGradient.h"
 #include "Shell.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,14 +92,19 @@ void TFPickList::loadLists() {
     for (const auto &l : m_lists)
         known << l.first;
     QStringList names = known;
+    QHash<QString, QString> fieldCaptions; // lists named after a contact field show its caption
     try {
         names = DictListNames(m_conn, known);
+        for (const auto &r : m_conn.rows(QStringLiteral("SELECT OldFieldName, DisplayName FROM CFIELDNAME")))
+            fieldCaptions.insert(r[0].toString().toLower(), r[1].toString());
     } catch (const std::exception &) {
     }
     const QSignalBlocker block(lstLists);
     lstLists->clear();
     for (const QString &n : names) {
-        QString caption = n;
+        QString caption = fieldCaptions.value(n.toLower(), n);
+        if (caption.isEmpty())
+            caption = n;
         for (const auto &l : m_lists)
             if (l.first.compare(n, Qt::CaseInsensitive) == 0 && !l.second.isEmpty())
                 caption = l.second;
