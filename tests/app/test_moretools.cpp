@@ -321,4 +321,9 @@ TEST_F(MoreToolsTest, ScreenshotsOfTheWindows) {
     screen.fill(QColor(0x55, 0x77, 0x99));
     TFCaptureRegion region(screen, Fmain);
     shot(region, "tools_capture_region");
+    // Each window's help button opens its page (none in this folder: the message says so).
+    takeMsgLog();
+    for (QPushButton *help : {adv.btnHelp, date.btnHelp, number.btnHelp, pick.btnHelp, py.btnHelp, cap.btnHelp})
+        help->click();
+    EXPECT_EQ(messages(), QStringList(6, "帮助文件不存在！"));
 }

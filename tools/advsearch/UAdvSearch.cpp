@@ -1,14 +1,13 @@
 #include "UAdvSearch.h"
 
 #include "Msg.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -44,19 +43,10 @@ QDate dateOf(const QDateEdit *d) {
 TFAdvSearch::TFAdvSearch(const QList<TAdvField> &fields, QWidget *parent) : QDialog(parent), m_fields(fields) {
     setObjectName(QStringLiteral("FAdvSearch"));
     setWindowTitle(QStringLiteral("高级查询"));
+    AddHelpKey(this, QStringLiteral("AdvSearch.htm"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(48);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    auto *title = new QLabel(QStringLiteral("设置查询条件"), head);
-    QFont tf = title->font();
-    tf.setBold(true);
-    title->setFont(tf);
-    hl->addWidget(title);
-    hl->addWidget(new QLabel(QStringLiteral("每行一个条件；“并且”先于“或者”结合。"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("设置查询条件：每行一个条件，“并且”先于“或者”结合。"));
 
     gridCond = new QTableWidget(0, ColCount, this);
     gridCond->setObjectName(QStringLiteral("gridCond"));
@@ -76,18 +66,12 @@ TFAdvSearch::TFAdvSearch(const QList<TAdvField> &fields, QWidget *parent) : QDia
     body->setContentsMargins(12, 8, 12, 8);
     body->addWidget(gridCond);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnAdd = button("btnAdd", QStringLiteral("添加条件"));
-    btnDelete = button("btnDelete", QStringLiteral("删除条件"));
-    btnClear = button("btnClear", QStringLiteral("清除全部"));
-    btnHelp = button("btnHelp", QStringLiteral("帮助"));
-    btnOK = button("btnOK", QStringLiteral("查询"));
-    btnCancel = button("btnCancel", QStringLiteral("取消"));
+    btnAdd = NamedButton(this, "btnAdd", QStringLiteral("添加条件"));
+    btnDelete = NamedButton(this, "btnDelete", QStringLiteral("删除条件"));
+    btnClear = NamedButton(this, "btnClear", QStringLiteral("清除全部"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("查询"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
     btnOK->setDefault(true);
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {btnAdd, btnDelete, btnClear})
@@ -209,14 +193,6 @@ void TFAdvSearch::btnOKClick() {
         return;
     }
     accept();
-}
-
-void TFAdvSearch::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("AdvSearch.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

@@ -29,9 +29,6 @@ public:
     QTableWidget *gridCond;
     QPushButton *btnAdd, *btnDelete, *btnClear, *btnOK, *btnCancel, *btnHelp;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void btnOKClick();
     void opChanged(int row);

@@ -1,12 +1,11 @@
 #include "UDateSearch.h"
 
 #include "Msg.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,17 +14,13 @@ namespace qv {
 TFDateSearch::TFDateSearch(const QList<TAdvField> &fields, QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FDateSearch"));
     setWindowTitle(QStringLiteral("按日期查找"));
+    AddHelpKey(this, QStringLiteral("DateSearch.htm"));
     for (const TAdvField &f : fields)
         if (f.isDate)
             m_fields << f;
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(44);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    hl->addWidget(new QLabel(QStringLiteral("查找日期在下面范围内的记录"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("查找日期在下面范围内的记录"));
 
     cboxField = new QComboBox(this);
     cboxField->setObjectName(QStringLiteral("cboxField"));
@@ -55,20 +50,11 @@ TFDateSearch::TFDateSearch(const QList<TAdvField> &fields, QWidget *parent) : QD
     form->addRow(QString(), chkIgnoreYear);
     root->addLayout(form);
 
-    btnHelp = new QPushButton(QStringLiteral("帮助"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnOK = new QPushButton(QStringLiteral("查找"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("查找"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(16, 4, 16, 12);
-    bottom->addWidget(btnHelp);
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    root->addLayout(bottom);
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
+    AddButtonRow(root, btnHelp, {btnOK, btnCancel});
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("DateSearch.htm")); });
     connect(btnOK, &QPushButton::clicked, this, &TFDateSearch::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -97,14 +83,6 @@ QString TFDateSearch::description() const {
     const QString fmt = chkIgnoreYear->isChecked() ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd");
     return QStringLiteral("%1 从 %2 到 %3")
         .arg(cboxField->currentText(), dtFrom->date().toString(fmt), dtTo->date().toString(fmt));
-}
-
-void TFDateSearch::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("DateSearch.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

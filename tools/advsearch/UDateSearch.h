@@ -27,9 +27,6 @@ public:
     QCheckBox *chkIgnoreYear;
     QPushButton *btnOK, *btnCancel, *btnHelp;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void btnOKClick();
     QList<TAdvField> m_fields;

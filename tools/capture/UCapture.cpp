@@ -3,7 +3,7 @@
 #include "ContactPhoto.h"
 #include "ModalHook.h"
 #include "Msg.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -26,6 +27,7 @@ namespace qv {
 TFCaptureRegion::TFCaptureRegion(const QPixmap &screen, QWidget *parent) : QDialog(parent), m_screen(screen) {
     setObjectName(QStringLiteral("FCaptureRegion"));
     setWindowTitle(QStringLiteral("选取屏幕区域"));
+    AddHelpKey(this, QStringLiteral("Capture.htm"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
     setCursor(Qt::CrossCursor);
     resize(screen.deviceIndependentSize().toSize());
@@ -104,12 +106,7 @@ TFCapture::TFCapture(const QString &name, QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("设置照片 - %1").arg(name));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(44);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    hl->addWidget(new QLabel(QStringLiteral("选择图片文件，或者抓取屏幕上的一块区域作为照片。"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("选择图片文件，或者抓取屏幕上的一块区域作为照片。"));
 
     RBtnFile = new QRadioButton(QStringLiteral("从图片文件"), this);
     RBtnFile->setObjectName(QStringLiteral("RBtnFile"));
@@ -144,19 +141,10 @@ TFCapture::TFCapture(const QString &name, QWidget *parent) : QDialog(parent) {
     grid->setColumnMinimumWidth(0, 220);
     root->addLayout(grid);
 
-    btnHelp = new QPushButton(QStringLiteral("帮助"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(16, 4, 16, 12);
-    bottom->addWidget(btnHelp);
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    root->addLayout(bottom);
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("确定"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
+    AddButtonRow(root, btnHelp, {btnOK, btnCancel});
 
     auto sync = [this] {
         EdtFile->setEnabled(RBtnFile->isChecked());
@@ -234,14 +222,6 @@ void TFCapture::updatePreview() {
     }
     ImgPreview->setPixmap(QPixmap::fromImage(
         ScalePhoto(m_image).scaled(ImgPreview->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void TFCapture::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("Capture.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

@@ -58,9 +58,6 @@ public:
     QPushButton *btnBrowse, *btnGrab, *btnOK, *btnCancel, *btnHelp;
     QLabel *ImgPreview;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void updatePreview();
     QImage m_image;

@@ -1,12 +1,11 @@
 #include "UPickList.h"
 
 #include "Msg.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 
 #include <QHash>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,34 +23,24 @@ TFPickList::TFPickList(db::Connection &conn, const QList<QPair<QString, QString>
     : QDialog(parent), m_conn(conn), m_lists(lists), m_boxConfig(boxConfig) {
     setObjectName(QStringLiteral("FPickList"));
     setWindowTitle(kTitle);
+    AddHelpKey(this, QStringLiteral("Dict.htm"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(44);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    hl->addWidget(new QLabel(QStringLiteral("左边选择下拉列表，右边维护它的内容（从上到下依次显示）。"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("左边选择下拉列表，右边维护它的内容（从上到下依次显示）。"));
 
     lstLists = new QListWidget(this);
     lstLists->setObjectName(QStringLiteral("lstLists"));
     lstLists->setMaximumWidth(170);
     lstEntries = new QListWidget(this);
     lstEntries->setObjectName(QStringLiteral("lstEntries"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnAdd = button("btnAdd", QStringLiteral("添加..."));
-    btnEdit = button("btnEdit", QStringLiteral("修改..."));
-    btnDelete = button("btnDelete", QStringLiteral("删除"));
-    btnUp = button("btnUp", QStringLiteral("上移"));
-    btnDown = button("btnDown", QStringLiteral("下移"));
-    btnReset = button("btnReset", QStringLiteral("恢复默认"));
-    btnHelp = button("btnHelp", QStringLiteral("帮助"));
-    btnClose = button("btnClose", QStringLiteral("关闭"));
+    btnAdd = NamedButton(this, "btnAdd", QStringLiteral("添加..."));
+    btnEdit = NamedButton(this, "btnEdit", QStringLiteral("修改..."));
+    btnDelete = NamedButton(this, "btnDelete", QStringLiteral("删除"));
+    btnUp = NamedButton(this, "btnUp", QStringLiteral("上移"));
+    btnDown = NamedButton(this, "btnDown", QStringLiteral("下移"));
+    btnReset = NamedButton(this, "btnReset", QStringLiteral("恢复默认"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("关闭"));
     auto *body = new QHBoxLayout;
     body->setContentsMargins(12, 8, 12, 12);
     body->addWidget(lstLists);
@@ -259,14 +248,6 @@ void TFPickList::btnResetClick() {
     }
     loadLists();
     changed();
-}
-
-void TFPickList::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("Dict.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

@@ -35,9 +35,6 @@ public:
     QListWidget *lstLists, *lstEntries;
     QPushButton *btnAdd, *btnEdit, *btnDelete, *btnUp, *btnDown, *btnReset, *btnHelp, *btnClose;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void loadLists();
     void loadEntries(qint64 select = 0);

@@ -2,7 +2,7 @@
 
 #include "Msg.h"
 #include "Numbering.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 #include "Udm.h"
 #include "Umanage.h"
@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -24,14 +23,10 @@ TFNumber::TFNumber(db::Connection &conn, const QStringList &selectedIDs, const T
     : QDialog(parent), m_conn(conn), m_selected(selectedIDs), m_view(view), m_last(first - 1) {
     setObjectName(QStringLiteral("FNumber"));
     setWindowTitle(kTitle);
+    AddHelpKey(this, QStringLiteral("Number.htm"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(44);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    hl->addWidget(new QLabel(QStringLiteral("按当前的排列顺序给记录依次编号。"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("按当前的排列顺序给记录依次编号。"));
 
     auto *scopeBox = new QGroupBox(QStringLiteral(" 编号范围 "), this);
     auto *sl = new QVBoxLayout(scopeBox);
@@ -69,19 +64,10 @@ TFNumber::TFNumber(db::Connection &conn, const QStringList &selectedIDs, const T
     body->addLayout(form);
     root->addLayout(body);
 
-    btnHelp = new QPushButton(QStringLiteral("帮助"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnOK = new QPushButton(QStringLiteral("开始编号"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(16, 4, 16, 12);
-    bottom->addWidget(btnHelp);
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    root->addLayout(bottom);
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("开始编号"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
+    AddButtonRow(root, btnHelp, {btnOK, btnCancel});
     connect(EdtFormat, &QLineEdit::textChanged, this, &TFNumber::updateSample);
     connect(SpinFirst, &QSpinBox::valueChanged, this, &TFNumber::updateSample);
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Number.htm")); });
@@ -132,14 +118,6 @@ void TFNumber::btnOKClick() {
     if (OnRecordsChanged)
         OnRecordsChanged();
     accept();
-}
-
-void TFNumber::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("Number.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

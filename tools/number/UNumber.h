@@ -37,9 +37,6 @@ public:
     QLabel *LblSample;
     QPushButton *btnOK, *btnCancel, *btnHelp;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     BatchScope scope() const;
     void updateSample();

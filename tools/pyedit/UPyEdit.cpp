@@ -1,14 +1,13 @@
 #include "UPyEdit.h"
 
 #include "Msg.h"
-#include "PaintGradient.h"
+#include "DialogParts.h"
 #include "Shell.h"
 #include "Udm.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -24,14 +23,10 @@ TFPyEdit::TFPyEdit(db::Connection &conn, const QStringList &selectedIDs, const T
     : QDialog(parent), m_conn(conn), m_selected(selectedIDs), m_view(view) {
     setObjectName(QStringLiteral("FPyEdit"));
     setWindowTitle(kTitle);
+    AddHelpKey(this, QStringLiteral("PyEdit.htm"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *head = new GradientBox(this);
-    head->setFixedHeight(44);
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 6, 16, 6);
-    hl->addWidget(new QLabel(QStringLiteral("检查并修改姓名缩写（按姓名缩写排序和按首字母筛选都用它）。"), head));
-    root->addWidget(head);
+    AddDialogHeader(root, this, QStringLiteral("检查并修改姓名缩写（按姓名缩写排序和按首字母筛选都用它）。"));
 
     auto *scopeBox = new QGroupBox(QStringLiteral(" 记录范围 "), this);
     auto *sl = new QHBoxLayout(scopeBox);
@@ -63,17 +58,11 @@ TFPyEdit::TFPyEdit(db::Connection &conn, const QStringList &selectedIDs, const T
     LblCount = new QLabel(this);
     LblCount->setObjectName(QStringLiteral("LblCount"));
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnRegenerate = button("btnRegenerate", QStringLiteral("重新生成"));
+    btnRegenerate = NamedButton(this, "btnRegenerate", QStringLiteral("重新生成"));
     btnRegenerate->setToolTip(QStringLiteral("选中的行（没有选中时全部行）取由姓名生成的缩写"));
-    btnSave = button("btnSave", QStringLiteral("保存"));
-    btnHelp = button("btnHelp", QStringLiteral("帮助"));
-    btnClose = button("btnClose", QStringLiteral("关闭"));
+    btnSave = NamedButton(this, "btnSave", QStringLiteral("保存"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助"));
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("关闭"));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 12);
     body->addWidget(scopeBox);
@@ -198,14 +187,6 @@ void TFPyEdit::reject() {
     if (pendingCount() && !msgYesNo(QStringLiteral("修改还没有保存，确定要关闭吗？"), kTitle, false))
         return;
     QDialog::reject();
-}
-
-void TFPyEdit::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("PyEdit.htm"));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qv

@@ -37,7 +37,6 @@ public:
     QPushButton *btnLoad, *btnRegenerate, *btnSave, *btnClose, *btnHelp;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 
 private:

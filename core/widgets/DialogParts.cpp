@@ -1,0 +1,48 @@
+#include "DialogParts.h"
+
+#include "PaintGradient.h"
+#include "Shell.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace qv {
+
+GradientBox *AddDialogHeader(QVBoxLayout *root, QWidget *dialog, const QString &text, int height) {
+    auto *head = new GradientBox(dialog);
+    head->setObjectName(QStringLiteral("PaintBox"));
+    head->setFixedHeight(height);
+    auto *hl = new QVBoxLayout(head);
+    hl->setContentsMargins(16, 6, 16, 6);
+    hl->addWidget(new QLabel(text, head));
+    root->addWidget(head);
+    return head;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void AddButtonRow(QVBoxLayout *root, QPushButton *help, std::initializer_list<QPushButton *> right) {
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 4, 16, 12);
+    bottom->addWidget(help);
+    bottom->addStretch();
+    for (QPushButton *b : right)
+        bottom->addWidget(b);
+    root->addLayout(bottom);
+}
+
+void AddHelpKey(QWidget *dialog, const QString &topic) {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+}
+
+} // namespace qv
