@@ -23,6 +23,7 @@
 #include "Umanage.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -220,7 +221,8 @@ void TFmain::BXItemCaptureClick() {
     if (q.state() == db::Dataset::State::Edit || q.state() == db::Dataset::State::Insert) {
         // The record is being edited: the path is saved with it.
         QString rel;
-        if (!WritePhotoFile(AppPath, id, w.image(), rel, &error)) {
+        if (!WritePhotoFile(AppPath, id, w.image(), rel, &error,
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")))) {
             msgError(error);
             return;
         }

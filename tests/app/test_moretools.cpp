@@ -216,6 +216,22 @@ TEST_F(MoreToolsTest, CaptureStoresADraggedRegionAsTheContactsPhoto) {
     EXPECT_FALSE(QFile::exists(dir.path("picture/KH-1.jpg")));
     EXPECT_TRUE(Fmain->CurrentPhotoFile().isEmpty());
     TFCapture::GrabScreen = grab;
+
+    // While the record is edited the photo goes with the record: cancelling leaves none.
+    db::Dataset &q = DM->QryViewClient;
+    q.edit();
+    pushModalHandler([](QDialog &d) {
+        auto &w = dynamic_cast<TFCapture &>(d);
+        QImage img(30, 40, QImage::Format_RGB32);
+        img.fill(Qt::yellow);
+        w.setImage(img);
+        w.btnOK->click();
+        return w.result();
+    });
+    Fmain->BXItemCapture->trigger();
+    EXPECT_TRUE(q.text("PhotoPath").startsWith("picture/KH-1-")) << q.text("PhotoPath").toStdString();
+    q.cancel();
+    EXPECT_TRUE(conn().scalar("SELECT PhotoPath FROM CLIENTINFO WHERE ClientID = 'KH-1'").isNull());
 }
 
 TEST_F(MoreToolsTest, DeleteAllRecordsAsksTwiceAndDeletesWithinTheRange) {

@@ -17,15 +17,19 @@ QImage ScalePhoto(const QImage &image) {
     return image.scaled(kPhotoMaxWidth, kPhotoMaxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QString PhotoFileOf(const QString &clientID) {
+QString PhotoFileOf(const QString &clientID, const QString &tag) {
     QString name = clientID;
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
     name.replace(unsafe, QStringLiteral("_"));
-    return QStringLiteral("picture/") + (name.isEmpty() ? QStringLiteral("_") : name) + QStringLiteral(".jpg");
+    if (name.isEmpty())
+        name = QStringLiteral("_");
+    if (!tag.isEmpty())
+        name += QLatin1Char('-') + QString(tag).replace(unsafe, QStringLiteral("_"));
+    return QStringLiteral("picture/") + name + QStringLiteral(".jpg");
 }
 
 bool WritePhotoFile(const QString &appPath, const QString &clientID, const QImage &image, QString &relPath,
-                    QString *error) {
+                    QString *error, const QString &tag) {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -33,7 +37,7 @@ bool WritePhotoFile(const QString &appPath, const QString &clientID, const QImag
     };
     if (image.isNull())
         return fail(QStringLiteral("没有图片。"));
-    relPath = PhotoFileOf(clientID);
+    relPath = PhotoFileOf(clientID, tag);
     const QString file = appPath + relPath;
     QDir().mkpath(QFileInfo(file).absolutePath());
     // JPEG has no alpha: a transparent region becomes white, not black.
