@@ -170,11 +170,11 @@ void TFmain::BXItemDateSearchClick() {
 // ======== numbering ========
 
 void TFmain::BXItemNumberClick() {
-    if (UserGrade != 0 && !ReadOnlyMedia) {
+    if (UserGrade != 0 || ReadOnlyMedia) {
         msgBox(QStringLiteral("非管理员不能进行批量编号操作"), kSysHint, MsgIcon::Information);
         return;
     }
-    if (ReadOnlyMedia || !ResolvePendingEdit())
+    if (!ResolvePendingEdit())
         return;
     TFNumber w(DM->ADOCM, FSelectedIDs, ViewQueryOf(DM->QryViewClient), AutoIDFormat, AutoIDCount + 1, this);
     w.OnRecordsChanged = [this] { ReloadContacts(); };

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -39,10 +39,28 @@ void AddButtonRow(QVBoxLayout *root, QPushButton *help, std::initializer_list<QP
     root->addLayout(bottom);
 }
 
+namespace {
+
+// F1 pressed anywhere in the dialog reaches the dialog when no control inside takes it.
+class HelpKey : public QObject {
+public:
+    HelpKey(QWidget *dialog, const QString &topic) : QObject(dialog), m_topic(topic) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
+            ShowHelpTopic(m_topic);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_topic;
+};
+
+} // namespace
+
 void AddHelpKey(QWidget *dialog, const QString &topic) {
-    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+    dialog->installEventFilter(new HelpKey(dialog, topic));
 }
 
 } // namespace qv

@@ -342,4 +342,7 @@ TEST_F(MoreToolsTest, ScreenshotsOfTheWindows) {
     for (QPushButton *help : {adv.btnHelp, date.btnHelp, number.btnHelp, pick.btnHelp, py.btnHelp, cap.btnHelp})
         help->click();
     EXPECT_EQ(messages(), QStringList(6, "帮助文件不存在！"));
+    // F1 does the same.
+    QTest::keyClick(adv.btnOK, Qt::Key_F1);
+    EXPECT_EQ(messages(), QStringList{"帮助文件不存在！"});
 }
