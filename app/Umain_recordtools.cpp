@@ -36,8 +36,9 @@ const QString kSysHint = QStringLiteral("系统提示");
 
 // The lists of the editor's drop-downs: the pick fields that have a caption in the field-name table.
 QList<QPair<QString, QString>> pickListNames(TInputPages *pages) {
-    static const char *const fields[] = {"ClientGrade", "ClientSource", "COCallName", "COKind", "COIndustry",
-                                         "IDClass",     "Gov",          "Knowledge",  "COCountry", "HomeCountry"};
+    static const char *const fields[] = {"ClientGrade", "ClientSource", "COCallName", "COKind",
+                                         "COIndustry",  "IDClass",      "Gov",        "Knowledge",
+                                         "COCountry",   "HomeCountry"};
     QList<QPair<QString, QString>> out;
     for (const char *f : fields) {
         const QString field = QString::fromLatin1(f);
@@ -73,7 +74,8 @@ void TFmain::InitRecordTools() {
     BXItemPyEdit->setObjectName(QStringLiteral("BXItemPyEdit"));
     const QList<QAction *> tools = mnuTool->actions();
     const int pinyin = tools.indexOf(BXItemPinyinCheck);
-    mnuTool->insertAction(pinyin >= 0 && pinyin + 1 < tools.size() ? tools[pinyin + 1] : nullptr, BXItemPyEdit);
+    mnuTool->insertAction(pinyin >= 0 && pinyin + 1 < tools.size() ? tools[pinyin + 1] : nullptr,
+                          BXItemPyEdit);
     OnCommand(BXItemPyEdit, [this] { BXItemPyEditClick(); });
     BXItemDict = new QAction(QStringLiteral("下拉列表维护..."), this);
     BXItemDict->setObjectName(QStringLiteral("BXItemDict"));
@@ -100,7 +102,9 @@ void TFmain::actConAdvSeachExecute() {
         db::Connection &c = DM->ADOCM;
         fields = ConstantFields(c, QStringLiteral("CONTACT"), QStringLiteral("C"), ContactLogColumns());
         // XClientName is the contact's current name, a column of CLIENTINFO.
-        fields.removeIf([](const TAdvField &f) { return f.column.compare(QLatin1String("XClientName"), Qt::CaseInsensitive) == 0; });
+        fields.removeIf([](const TAdvField &f) {
+            return f.column.compare(QLatin1String("XClientName"), Qt::CaseInsensitive) == 0;
+        });
         for (TAdvField f : FieldNameTableFields(c, QStringLiteral("CLIENTINFO"), QStringLiteral("CI"))) {
             f.caption = QStringLiteral("联系人") + f.caption;
             fields << f;
@@ -155,13 +159,15 @@ void TFmain::BXItemDateSearchClick() {
     params.insert(params.end(), w.filter().params.begin(), w.filter().params.end());
     int count = 0;
     if (ListViewShown()) {
-        ShowClassContacts(ListViewM,
-                          QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI") +
-                              where + OrderBySQL,
-                          params);
+        ShowClassContacts(
+            ListViewM,
+            QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI") + where +
+                OrderBySQL,
+            params);
         count = int(FListRecords.size());
     } else {
-        count = OpenGridQuery(QStringLiteral("SELECT CI.* FROM CLIENTINFO AS CI") + where + OrderBySQL, params);
+        count =
+            OpenGridQuery(QStringLiteral("SELECT CI.* FROM CLIENTINFO AS CI") + where + OrderBySQL, params);
         SetGridIndicatorWidth(count);
     }
     RzSP2->setText(QStringLiteral(" %1：共找到 %2 条记录").arg(w.description()).arg(count));
@@ -267,7 +273,8 @@ void TFmain::actPicSavePathExecute() {
     // The copy is written beside the target and moved over it only when complete.
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(file, part) || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+    if (!QFile::copy(file, part) || (QFile::exists(path) && !QFile::remove(path)) ||
+        !QFile::rename(part, path)) {
         QFile::remove(part);
         msgError(QStringLiteral("不能保存到 %1").arg(path));
         return;
@@ -277,7 +284,8 @@ void TFmain::actPicSavePathExecute() {
 
 void TFmain::actPicOpenFolderExecute() {
     const QString file = CurrentPhotoFile();
-    const QString folder = file.isEmpty() ? AppPath + QStringLiteral("picture") : QFileInfo(file).absolutePath();
+    const QString folder =
+        file.isEmpty() ? AppPath + QStringLiteral("picture") : QFileInfo(file).absolutePath();
     QDir().mkpath(folder);
     ShellOpen(QUrl::fromLocalFile(folder).toString());
 }
@@ -318,9 +326,11 @@ void TFmain::BXItemDelAllClick() {
     }
     if (!AddressBookActive())
         return;
-    if (!msgYesNo(QStringLiteral("你确认要删除全部记录吗？\r\n\r\n所有联系人及其联系记录、附件和分组信息都将被删除！"),
+    if (!msgYesNo(QStringLiteral(
+                      "你确认要删除全部记录吗？\r\n\r\n所有联系人及其联系记录、附件和分组信息都将被删除！"),
                   kSysHint, false) ||
-        !msgYesNo(QStringLiteral("删除后不能恢复，建议先备份数据库。\r\n\r\n真的要删除全部记录吗？"), kSysHint, false))
+        !msgYesNo(QStringLiteral("删除后不能恢复，建议先备份数据库。\r\n\r\n真的要删除全部记录吗？"),
+                  kSysHint, false))
         return;
     // An edit under way belongs to a record that is about to go.
     db::Dataset &q = DM->QryViewClient;
@@ -359,7 +369,8 @@ void TFmain::BXItemDelAllClassClick() {
     }
     if (!AddressBookActive() || !ResolvePendingEdit())
         return;
-    if (!msgYesNo(QStringLiteral("你确认要删除全部分组吗？\r\n\r\n联系人记录不会被删除，但它们的分组信息都将被清除！"),
+    if (!msgYesNo(QStringLiteral(
+                      "你确认要删除全部分组吗？\r\n\r\n联系人记录不会被删除，但它们的分组信息都将被清除！"),
                   kSysHint, false))
         return;
     int n = -1;

@@ -23,16 +23,18 @@ int DeleteAllClients(db::Connection &conn, int rightsLevel) {
 
 int DeleteAllClasses(db::Connection &conn, int rightsLevel) {
     db::Transaction t(conn);
-    conn.exec(QStringLiteral("DELETE FROM CLASSRECORD WHERE CLASSID IN (SELECT ID FROM CLASS WHERE RangeRefer < ?)"),
+    conn.exec(QStringLiteral(
+                  "DELETE FROM CLASSRECORD WHERE CLASSID IN (SELECT ID FROM CLASS WHERE RangeRefer < ?)"),
               {rightsLevel});
     const int n = conn.exec(QStringLiteral("DELETE FROM CLASS WHERE RangeRefer < ?"), {rightsLevel});
     conn.exec(QStringLiteral("UPDATE CLASS SET PID = ? WHERE PID <> ? AND PID NOT IN (SELECT ID FROM CLASS)"),
               {kRootClassID, kRootClassID});
     conn.exec(QStringLiteral("UPDATE CLIENTINFO SET ClassView = NULL WHERE ClassView IS NOT NULL"
                              " AND ClientID NOT IN (SELECT CID FROM CLASSRECORD)"));
-    conn.exec(QStringLiteral(
-        "UPDATE CLIENTINFO SET ClassView = (SELECT group_concat(C.Caption, '/') FROM CLASSRECORD AS R, CLASS AS C"
-        " WHERE R.CLASSID = C.ID AND R.CID = CLIENTINFO.ClientID) WHERE ClientID IN (SELECT CID FROM CLASSRECORD)"));
+    conn.exec(QStringLiteral("UPDATE CLIENTINFO SET ClassView = (SELECT group_concat(C.Caption, '/') FROM "
+                             "CLASSRECORD AS R, CLASS AS C"
+                             " WHERE R.CLASSID = C.ID AND R.CID = CLIENTINFO.ClientID) WHERE ClientID IN "
+                             "(SELECT CID FROM CLASSRECORD)"));
     WriteXLog(conn, QStringLiteral("删除全部分组，共 %1 个").arg(n));
     t.commit();
     return n;

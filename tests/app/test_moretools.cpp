@@ -4,6 +4,7 @@
 // screenshot of each of their windows.
 #include "AppFixture.h"
 
+#include "RecordScope.h"
 #include "UAdvSearch.h"
 #include "UCapture.h"
 #include "UDateSearch.h"
@@ -12,7 +13,6 @@
 #include "UNumber.h"
 #include "UPickList.h"
 #include "UPyEdit.h"
-#include "RecordScope.h"
 #include "Uinfo.h"
 
 #include <QComboBox>
@@ -37,10 +37,14 @@ protected:
         conn().exec("INSERT INTO CLASS (ID, PID, Caption) VALUES (1, 0, '朋友')");
         conn().exec("INSERT INTO CLASSRECORD (CLASSID, CID) VALUES (1, 'KH-1')");
         conn().exec("UPDATE CLIENTINFO SET ClassView = '朋友' WHERE ClientID = 'KH-1'");
-        for (const auto &[id, text] : std::vector<std::pair<const char *, const char *>>{
-                 {"KH-1", "报价 50% 'O_K'"}, {"KH-1", "报价 50x"}, {"KH-2", "样品"}, {"KH-3", "报价 50% 'O_K'"}})
-            conn().exec("INSERT INTO CONTACT (ClientID, ContactContent, InputDate) VALUES (?, ?, '2024-03-04')",
-                        {QString::fromLatin1(id), QString::fromUtf8(text)});
+        for (const auto &[id, text] :
+             std::vector<std::pair<const char *, const char *>>{{"KH-1", "报价 50% 'O_K'"},
+                                                                {"KH-1", "报价 50x"},
+                                                                {"KH-2", "样品"},
+                                                                {"KH-3", "报价 50% 'O_K'"}})
+            conn().exec(
+                "INSERT INTO CONTACT (ClientID, ContactContent, InputDate) VALUES (?, ?, '2024-03-04')",
+                {QString::fromLatin1(id), QString::fromUtf8(text)});
         openContacts();
     }
     db::Connection &conn() { return DM->ADOCM; }
@@ -301,7 +305,8 @@ TEST_F(MoreToolsTest, DetailsWindowOpensOnThePageShownLast) {
 }
 
 TEST_F(MoreToolsTest, ScreenshotsOfTheWindows) {
-    QList<TAdvField> fields{{"C", "ContactContent", "联系内容", false}, {"CI", "Birthday", "联系人生日", true}};
+    QList<TAdvField> fields{{"C", "ContactContent", "联系内容", false},
+                            {"CI", "Birthday", "联系人生日", true}};
     TFAdvSearch adv(fields, Fmain);
     TAdvCondition c;
     c.alias = "CI";
@@ -339,7 +344,8 @@ TEST_F(MoreToolsTest, ScreenshotsOfTheWindows) {
     shot(region, "tools_capture_region");
     // Each window's help button opens its page (none in this folder: the message says so).
     takeMsgLog();
-    for (QPushButton *help : {adv.btnHelp, date.btnHelp, number.btnHelp, pick.btnHelp, py.btnHelp, cap.btnHelp})
+    for (QPushButton *help :
+         {adv.btnHelp, date.btnHelp, number.btnHelp, pick.btnHelp, py.btnHelp, cap.btnHelp})
         help->click();
     EXPECT_EQ(messages(), QStringList(6, "帮助文件不存在！"));
     // F1 does the same.

@@ -16,16 +16,17 @@ struct AdvFilterTest : DataModuleTest {
         int n = 0;
         for (const char *name : {"O'Brien", "OBrien", "50%", "50x", "a_b", "axb", "back\\slash", "backxslash",
                                  "say \"hi\"", "say hi"})
-            conn().exec(QStringLiteral("INSERT INTO CLIENTINFO(ClientID, ClientName, RangeEdit) VALUES(?, ?, 0)"),
-                        {QStringLiteral("T-%1").arg(++n), QString::fromUtf8(name)});
+            conn().exec(
+                QStringLiteral("INSERT INTO CLIENTINFO(ClientID, ClientName, RangeEdit) VALUES(?, ?, 0)"),
+                {QStringLiteral("T-%1").arg(++n), QString::fromUtf8(name)});
     }
     QStringList names(const QList<TAdvCondition> &conds) {
         SqlFilter f;
         QString why;
         EXPECT_TRUE(BuildAdvFilter(fields, conds, f, &why)) << why.toStdString();
         QStringList out;
-        for (const auto &r : conn().rows(QStringLiteral("SELECT ClientName FROM CLIENTINFO AS CI WHERE ") + f.sql +
-                                             QStringLiteral(" ORDER BY ClientID"),
+        for (const auto &r : conn().rows(QStringLiteral("SELECT ClientName FROM CLIENTINFO AS CI WHERE ") +
+                                             f.sql + QStringLiteral(" ORDER BY ClientID"),
                                          f.params))
             out << r[0].toString();
         return out;
@@ -49,14 +50,10 @@ TEST_F(AdvFilterTest, QuotesPercentAndUnderscoreInValuesMatchThemselvesOnly) {
         QStringList expected;
     };
     const Case cases[] = {
-        {AdvOp::Equals, "O'Brien", {"O'Brien"}},
-        {AdvOp::Contains, "'Bri", {"O'Brien"}},
-        {AdvOp::Contains, "%", {"50%"}},
-        {AdvOp::BeginsWith, "50%", {"50%"}},
-        {AdvOp::Contains, "_", {"a_b"}},
-        {AdvOp::Equals, "a_b", {"a_b"}},
-        {AdvOp::Contains, "\\", {"back\\slash"}},
-        {AdvOp::Contains, "\"hi\"", {"say \"hi\""}},
+        {AdvOp::Equals, "O'Brien", {"O'Brien"}},  {AdvOp::Contains, "'Bri", {"O'Brien"}},
+        {AdvOp::Contains, "%", {"50%"}},          {AdvOp::BeginsWith, "50%", {"50%"}},
+        {AdvOp::Contains, "_", {"a_b"}},          {AdvOp::Equals, "a_b", {"a_b"}},
+        {AdvOp::Contains, "\\", {"back\\slash"}}, {AdvOp::Contains, "\"hi\"", {"say \"hi\""}},
         {AdvOp::BeginsWith, "o'b", {"O'Brien"}}, // letter case is ignored as everywhere in the address book
     };
     for (const Case &c : cases)
@@ -64,7 +61,8 @@ TEST_F(AdvFilterTest, QuotesPercentAndUnderscoreInValuesMatchThemselvesOnly) {
 }
 
 TEST_F(AdvFilterTest, ConditionsJoinWithAndBeforeOr) {
-    TAdvCondition a = cond(AdvOp::BeginsWith, "O"), b = cond(AdvOp::Contains, "'"), c = cond(AdvOp::Equals, "axb");
+    TAdvCondition a = cond(AdvOp::BeginsWith, "O"), b = cond(AdvOp::Contains, "'"),
+                  c = cond(AdvOp::Equals, "axb");
     c.orJoin = true;
     // O... AND ...'... OR axb
     EXPECT_EQ(names({a, b, c}), (QStringList{"O'Brien", "axb"}));
@@ -72,7 +70,8 @@ TEST_F(AdvFilterTest, ConditionsJoinWithAndBeforeOr) {
     EXPECT_EQ(names({cond(AdvOp::BeginsWith, "say"), e}).size(), 2);
     conn().exec(QStringLiteral("UPDATE CLIENTINFO SET COName = '' WHERE ClientName = 'say hi'"));
     conn().exec(QStringLiteral("UPDATE CLIENTINFO SET COName = 'x' WHERE ClientName = 'say \"hi\"'"));
-    EXPECT_EQ(names({cond(AdvOp::BeginsWith, "say"), e}), QStringList{"say hi"}) << "empty text counts as empty";
+    EXPECT_EQ(names({cond(AdvOp::BeginsWith, "say"), e}), QStringList{"say hi"})
+        << "empty text counts as empty";
 }
 
 TEST_F(AdvFilterTest, OnlyListedFieldsReachTheStatement) {
@@ -86,9 +85,11 @@ TEST_F(AdvFilterTest, OnlyListedFieldsReachTheStatement) {
     wrongAlias.alias = QStringLiteral("C");
     EXPECT_FALSE(BuildAdvFilter(fields, {wrongAlias}, f, &why));
     // A column the field-name table names but the table lacks is not offered.
-    conn().exec(QStringLiteral("INSERT INTO CFIELDNAME(TableName, OldFieldName, DisplayName) VALUES('CLIENTINFO', 'Ghost', 'g')"));
+    conn().exec(QStringLiteral(
+        "INSERT INTO CFIELDNAME(TableName, OldFieldName, DisplayName) VALUES('CLIENTINFO', 'Ghost', 'g')"));
     const auto again = FieldNameTableFields(conn(), QStringLiteral("CLIENTINFO"), QStringLiteral("CI"));
-    EXPECT_FALSE(std::any_of(again.begin(), again.end(), [](const TAdvField &x) { return x.column == "Ghost"; }));
+    EXPECT_FALSE(
+        std::any_of(again.begin(), again.end(), [](const TAdvField &x) { return x.column == "Ghost"; }));
 }
 
 TEST_F(AdvFilterTest, DateRangesIncludeBothEndsAndMayIgnoreTheYear) {
@@ -98,8 +99,8 @@ TEST_F(AdvFilterTest, DateRangesIncludeBothEndsAndMayIgnoreTheYear) {
                     {QString::fromLatin1(birthday), QString::fromLatin1(id)});
     auto run = [&](const SqlFilter &f) {
         QStringList out;
-        for (const auto &r : conn().rows(QStringLiteral("SELECT ClientID FROM CLIENTINFO AS CI WHERE ") + f.sql +
-                                             QStringLiteral(" ORDER BY ClientID"),
+        for (const auto &r : conn().rows(QStringLiteral("SELECT ClientID FROM CLIENTINFO AS CI WHERE ") +
+                                             f.sql + QStringLiteral(" ORDER BY ClientID"),
                                          f.params))
             out << r[0].toString();
         return out;

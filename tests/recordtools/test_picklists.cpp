@@ -69,7 +69,8 @@ TEST_F(PickListRoutineTest, EntriesAreAddedRenamedMovedAndDeletedByID) {
     const qint64 c = AddDictEntry(conn(), "COKind", "丙");
     EXPECT_EQ(contents("COKind"), (QStringList{"甲", "乙", "丙"}));
     ReorderDictEntries(conn(), "COKind", {c, a});
-    EXPECT_EQ(contents("COKind"), (QStringList{"丙", "甲", "乙"})) << "entries not named keep their place after";
+    EXPECT_EQ(contents("COKind"), (QStringList{"丙", "甲", "乙"}))
+        << "entries not named keep their place after";
     EXPECT_TRUE(RenameDictEntry(conn(), b, "乙'\"%"));
     EXPECT_EQ(contents("COKind").last(), "乙'\"%");
     EXPECT_TRUE(DeleteDictEntry(conn(), a));

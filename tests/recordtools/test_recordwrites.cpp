@@ -17,12 +17,14 @@ namespace {
 
 struct RecordWriteTest : DataModuleTest {
     void addContact(const QString &id, const QString &name, int range = 0, const QString &autoID = {}) {
-        conn().exec(QStringLiteral("INSERT INTO CLIENTINFO(ClientID, ClientName, RangeEdit, AutoID) VALUES(?, ?, ?, ?)"),
+        conn().exec(QStringLiteral(
+                        "INSERT INTO CLIENTINFO(ClientID, ClientName, RangeEdit, AutoID) VALUES(?, ?, ?, ?)"),
                     {id, name, range, autoID.isEmpty() ? QVariant() : QVariant(autoID)});
     }
     QString field(const QString &id, const char *column) {
         return conn()
-            .scalar(QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE ClientID = ?").arg(QLatin1String(column)), {id})
+            .scalar(QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE ClientID = ?").arg(QLatin1String(column)),
+                    {id})
             .toString();
     }
     int logRows() { return count(QStringLiteral("SELECT count(*) FROM XLOG")); }
@@ -127,8 +129,10 @@ TEST_F(RecordWriteTest, DeleteAllClientsKeepsContactsOutsideTheRange) {
     EXPECT_EQ(DeleteAllClients(conn(), 10), 1);
     for (const char *table : {"CLASSRECORD WHERE CID", "CLIENTMAIN WHERE CMID", "CONTACT WHERE ClientID",
                               "ATTACHMENT WHERE ClientID", "CLIENTINFO WHERE ClientID"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 = 'K1'").arg(QLatin1String(table))), 0) << table;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 = 'K2'").arg(QLatin1String(table))), 1) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 = 'K1'").arg(QLatin1String(table))), 0)
+            << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 = 'K2'").arg(QLatin1String(table))), 1)
+            << table;
     }
     EXPECT_EQ(logRows(), logs + 1);
 }

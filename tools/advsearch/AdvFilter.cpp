@@ -97,8 +97,8 @@ bool BuildAdvFilter(const QList<TAdvField> &fields, const QList<TAdvCondition> &
         case AdvOp::Contains:
         case AdvOp::BeginsWith:
             term = col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            params.push_back((c.op == AdvOp::Contains ? QStringLiteral("%") : QString()) + EscapeLike(c.value) +
-                             QStringLiteral("%"));
+            params.push_back((c.op == AdvOp::Contains ? QStringLiteral("%") : QString()) +
+                             EscapeLike(c.value) + QStringLiteral("%"));
             break;
         case AdvOp::Empty:
             term = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col);

@@ -1,7 +1,7 @@
 #include "UAdvSearch.h"
 
-#include "Msg.h"
 #include "DialogParts.h"
+#include "Msg.h"
 #include "Shell.h"
 
 #include <QComboBox>
@@ -18,10 +18,10 @@ namespace {
 enum Col { ColJoin, ColField, ColOp, ColValue, ColFrom, ColTo, ColCount };
 
 const QList<QPair<AdvOp, QString>> kOps{{AdvOp::Contains, QStringLiteral("包含")},
-                                       {AdvOp::Equals, QStringLiteral("等于")},
-                                       {AdvOp::BeginsWith, QStringLiteral("开头是")},
-                                       {AdvOp::Empty, QStringLiteral("为空")},
-                                       {AdvOp::DateRange, QStringLiteral("日期范围")}};
+                                        {AdvOp::Equals, QStringLiteral("等于")},
+                                        {AdvOp::BeginsWith, QStringLiteral("开头是")},
+                                        {AdvOp::Empty, QStringLiteral("为空")},
+                                        {AdvOp::DateRange, QStringLiteral("日期范围")}};
 
 // An open end of the range shows "不限".
 QDateEdit *dateBox(QWidget *parent) {
@@ -40,7 +40,8 @@ QDate dateOf(const QDateEdit *d) {
 
 } // namespace
 
-TFAdvSearch::TFAdvSearch(const QList<TAdvField> &fields, QWidget *parent) : QDialog(parent), m_fields(fields) {
+TFAdvSearch::TFAdvSearch(const QList<TAdvField> &fields, QWidget *parent)
+    : QDialog(parent), m_fields(fields) {
     setObjectName(QStringLiteral("FAdvSearch"));
     setWindowTitle(QStringLiteral("高级查询"));
     AddHelpKey(this, QStringLiteral("AdvSearch.htm"));
@@ -50,8 +51,9 @@ TFAdvSearch::TFAdvSearch(const QList<TAdvField> &fields, QWidget *parent) : QDia
 
     gridCond = new QTableWidget(0, ColCount, this);
     gridCond->setObjectName(QStringLiteral("gridCond"));
-    gridCond->setHorizontalHeaderLabels({QStringLiteral("连接"), QStringLiteral("字段"), QStringLiteral("条件"),
-                                         QStringLiteral("值"), QStringLiteral("从"), QStringLiteral("到")});
+    gridCond->setHorizontalHeaderLabels({QStringLiteral("连接"), QStringLiteral("字段"),
+                                         QStringLiteral("条件"), QStringLiteral("值"), QStringLiteral("从"),
+                                         QStringLiteral("到")});
     gridCond->verticalHeader()->hide();
     gridCond->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridCond->setSelectionMode(QAbstractItemView::SingleSelection);

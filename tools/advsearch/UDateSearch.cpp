@@ -1,7 +1,7 @@
 #include "UDateSearch.h"
 
-#include "Msg.h"
 #include "DialogParts.h"
+#include "Msg.h"
 #include "Shell.h"
 
 #include <QFormLayout>

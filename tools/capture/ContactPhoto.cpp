@@ -96,8 +96,8 @@ bool StoreContactPhoto(db::Connection &conn, const QString &appPath, const QStri
 
 bool DeleteContactPhoto(db::Connection &conn, const QString &appPath, const QString &clientID) {
     db::Transaction t(conn);
-    const auto rows =
-        conn.rows(QStringLiteral("SELECT ClientName, PhotoPath FROM CLIENTINFO WHERE ClientID = ?"), {clientID});
+    const auto rows = conn.rows(
+        QStringLiteral("SELECT ClientName, PhotoPath FROM CLIENTINFO WHERE ClientID = ?"), {clientID});
     if (rows.empty())
         return false;
     const QString path = rows[0][1].toString();
@@ -112,7 +112,8 @@ bool DeleteContactPhoto(db::Connection &conn, const QString &appPath, const QStr
     // Only our own files go; a picture the user linked from elsewhere stays where it is.
     QString rel = path;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!shared && rel.startsWith(QLatin1String("picture/"), Qt::CaseInsensitive) && !rel.contains(QLatin1String("..")))
+    if (!shared && rel.startsWith(QLatin1String("picture/"), Qt::CaseInsensitive) &&
+        !rel.contains(QLatin1String("..")))
         QFile::remove(appPath + rel);
     return true;
 }

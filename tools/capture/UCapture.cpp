@@ -1,9 +1,9 @@
 #include "UCapture.h"
 
 #include "ContactPhoto.h"
+#include "DialogParts.h"
 #include "ModalHook.h"
 #include "Msg.h"
-#include "DialogParts.h"
 #include "Shell.h"
 
 #include <QApplication>
@@ -38,7 +38,8 @@ void TFCaptureRegion::takeRegion(const QRect &rect) {
     if (r.width() < 4 || r.height() < 4)
         return; // a click, not a drag
     const qreal dpr = m_screen.devicePixelRatio();
-    const QRect px(QPoint(qRound(r.x() * dpr), qRound(r.y() * dpr)), QSize(qRound(r.width() * dpr), qRound(r.height() * dpr)));
+    const QRect px(QPoint(qRound(r.x() * dpr), qRound(r.y() * dpr)),
+                   QSize(qRound(r.width() * dpr), qRound(r.height() * dpr)));
     m_region = m_screen.copy(px).toImage();
     accept();
 }
@@ -134,8 +135,10 @@ TFCapture::TFCapture(const QString &name, QWidget *parent) : QDialog(parent) {
     grid->addWidget(btnBrowse, 1, 1);
     grid->addWidget(RBtnScreen, 2, 0, 1, 2);
     grid->addWidget(btnGrab, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("照片较大时按比例缩小到 %1×%2。").arg(kPhotoMaxWidth).arg(kPhotoMaxHeight), this),
-                    4, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral("照片较大时按比例缩小到 %1×%2。").arg(kPhotoMaxWidth).arg(kPhotoMaxHeight),
+                   this),
+        4, 0, 1, 2);
     grid->setRowStretch(5, 1);
     grid->addWidget(ImgPreview, 0, 2, 6, 1);
     grid->setColumnMinimumWidth(0, 220);
@@ -164,7 +167,8 @@ TFCapture::TFCapture(const QString &name, QWidget *parent) : QDialog(parent) {
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Capture.htm")); });
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (m_image.isNull()) {
-            msgBox(QStringLiteral("请先选择图片文件或抓取屏幕区域。"), QStringLiteral("提示"), MsgIcon::Information);
+            msgBox(QStringLiteral("请先选择图片文件或抓取屏幕区域。"), QStringLiteral("提示"),
+                   MsgIcon::Information);
             return;
         }
         accept();
@@ -178,7 +182,8 @@ bool TFCapture::loadFile(const QString &file) {
     reader.setAutoTransform(true);
     const QImage img = reader.read();
     if (img.isNull()) {
-        msgBox(QStringLiteral("文件 %1 不是可以读取的图片。").arg(file), QStringLiteral("提示"), MsgIcon::Warning);
+        msgBox(QStringLiteral("文件 %1 不是可以读取的图片。").arg(file), QStringLiteral("提示"),
+               MsgIcon::Warning);
         return false;
     }
     EdtFile->setText(file);
@@ -220,8 +225,8 @@ void TFCapture::updatePreview() {
         ImgPreview->setText(QStringLiteral("无照片"));
         return;
     }
-    ImgPreview->setPixmap(QPixmap::fromImage(
-        ScalePhoto(m_image).scaled(ImgPreview->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ImgPreview->setPixmap(QPixmap::fromImage(ScalePhoto(m_image).scaled(
+        ImgPreview->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace qv

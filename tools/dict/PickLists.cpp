@@ -52,7 +52,8 @@ qint64 AddDictEntry(db::Connection &conn, const QString &list, const QString &co
     const int taxis =
         conn.scalar(QStringLiteral("SELECT coalesce(max(Taxis), 0) + 1 FROM DICT WHERE SortName = ?"), {list})
             .toInt();
-    conn.exec(QStringLiteral("INSERT INTO DICT(SortName, Content, Taxis) VALUES(?, ?, ?)"), {list, content, taxis});
+    conn.exec(QStringLiteral("INSERT INTO DICT(SortName, Content, Taxis) VALUES(?, ?, ?)"),
+              {list, content, taxis});
     const qint64 id = conn.lastInsertId();
     WriteXLog(conn, QStringLiteral("下拉列表“%1”添加了“%2”").arg(list, content));
     t.commit();
@@ -88,7 +89,8 @@ void ReorderDictEntries(db::Connection &conn, const QString &list, const QList<q
         if (!order.contains(e.id))
             order << e.id;
     for (int i = 0; i < order.size(); ++i)
-        conn.exec(QStringLiteral("UPDATE DICT SET Taxis = ? WHERE ID = ? AND SortName = ?"), {i + 1, order[i], list});
+        conn.exec(QStringLiteral("UPDATE DICT SET Taxis = ? WHERE ID = ? AND SortName = ?"),
+                  {i + 1, order[i], list});
     WriteXLog(conn, QStringLiteral("下拉列表“%1”调整了顺序").arg(list));
     t.commit();
 }
@@ -109,7 +111,8 @@ bool writeDefaults(db::Connection &conn, const QString &path, int *written, bool
             conn.exec(QStringLiteral("INSERT INTO DICT(SortName, Content, Taxis) VALUES(?, ?, ?)"),
                       {list, entries[i], i + 1});
     }
-    WriteXLog(conn, onlyWhenEmpty ? QStringLiteral("下拉列表使用默认内容") : QStringLiteral("下拉列表恢复为默认内容"));
+    WriteXLog(conn, onlyWhenEmpty ? QStringLiteral("下拉列表使用默认内容")
+                                  : QStringLiteral("下拉列表恢复为默认内容"));
     t.commit();
     if (written)
         *written = n;

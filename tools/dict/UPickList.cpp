@@ -1,11 +1,11 @@
 #include "UPickList.h"
 
-#include "Msg.h"
 #include "DialogParts.h"
+#include "Msg.h"
 #include "Shell.h"
 
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -133,7 +133,8 @@ bool TFPickList::guarded(const std::function<void()> &change) {
         change();
         return true;
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("保存下拉列表出错：%1").arg(QString::fromUtf8(e.what())), kTitle, MsgIcon::Critical);
+        msgBox(QStringLiteral("保存下拉列表出错：%1").arg(QString::fromUtf8(e.what())), kTitle,
+               MsgIcon::Critical);
         loadEntries();
         return false;
     }
@@ -236,14 +237,16 @@ void TFPickList::btnDownClick() {
 }
 
 void TFPickList::btnResetClick() {
-    if (!msgYesNo(QStringLiteral("所有下拉列表将恢复为默认内容，您添加和修改的内容都会丢失。\r\n\r\n是否继续？"),
-                  kTitle, false))
+    if (!msgYesNo(
+            QStringLiteral("所有下拉列表将恢复为默认内容，您添加和修改的内容都会丢失。\r\n\r\n是否继续？"),
+            kTitle, false))
         return;
     bool ok = false;
     if (!guarded([&] { ok = ResetDictFromBoxConfig(m_conn, m_boxConfig); }))
         return;
     if (!ok) {
-        msgBox(QStringLiteral("默认列表文件 %1 不存在或没有内容。").arg(m_boxConfig), kTitle, MsgIcon::Warning);
+        msgBox(QStringLiteral("默认列表文件 %1 不存在或没有内容。").arg(m_boxConfig), kTitle,
+               MsgIcon::Warning);
         return;
     }
     loadLists();

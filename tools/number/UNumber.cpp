@@ -1,8 +1,8 @@
 #include "UNumber.h"
 
+#include "DialogParts.h"
 #include "Msg.h"
 #include "Numbering.h"
-#include "DialogParts.h"
 #include "Shell.h"
 #include "Udm.h"
 #include "Umanage.h"
@@ -32,7 +32,8 @@ TFNumber::TFNumber(db::Connection &conn, const QStringList &selectedIDs, const T
     auto *sl = new QVBoxLayout(scopeBox);
     RBtnAll = new QRadioButton(QStringLiteral("全部记录"), scopeBox);
     RBtnAll->setObjectName(QStringLiteral("RBtnAll"));
-    RBtnSelect = new QRadioButton(QStringLiteral("当前表格中选中的记录 (%1 条)").arg(selectedIDs.size()), scopeBox);
+    RBtnSelect =
+        new QRadioButton(QStringLiteral("当前表格中选中的记录 (%1 条)").arg(selectedIDs.size()), scopeBox);
     RBtnSelect->setObjectName(QStringLiteral("RBtnSelect"));
     RBtnView = new QRadioButton(QStringLiteral("当前表格中显示的记录"), scopeBox);
     RBtnView->setObjectName(QStringLiteral("RBtnView"));
@@ -95,22 +96,27 @@ void TFNumber::btnOKClick() {
     try {
         ids = ScopeClientIDs(m_conn, scope(), m_selected, m_view, RightsLevel, OrderBySQL);
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("读取记录出错：%1").arg(QString::fromUtf8(e.what())), kTitle, MsgIcon::Critical);
+        msgBox(QStringLiteral("读取记录出错：%1").arg(QString::fromUtf8(e.what())), kTitle,
+               MsgIcon::Critical);
         return;
     }
     if (ids.isEmpty()) {
         msgBox(QStringLiteral("没有可以编号的记录。"), kTitle, MsgIcon::Information);
         return;
     }
-    QString text = QStringLiteral("将给 %1 条记录编号，从 %2 开始。").arg(ids.size()).arg(FormatAutoID(EdtFormat->text(), SpinFirst->value()));
+    QString text = QStringLiteral("将给 %1 条记录编号，从 %2 开始。")
+                       .arg(ids.size())
+                       .arg(FormatAutoID(EdtFormat->text(), SpinFirst->value()));
     if (!chkOnlyEmpty->isChecked())
         text += QStringLiteral("\r\n\r\n这些记录原有的编号将被替换！");
     if (!msgYesNo(text + QStringLiteral("\r\n\r\n是否继续？"), kTitle, false))
         return;
     try {
-        m_last = NumberContacts(m_conn, ids, EdtFormat->text(), SpinFirst->value(), chkOnlyEmpty->isChecked());
+        m_last =
+            NumberContacts(m_conn, ids, EdtFormat->text(), SpinFirst->value(), chkOnlyEmpty->isChecked());
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("编号出错，记录没有改变：%1").arg(QString::fromUtf8(e.what())), kTitle, MsgIcon::Critical);
+        msgBox(QStringLiteral("编号出错，记录没有改变：%1").arg(QString::fromUtf8(e.what())), kTitle,
+               MsgIcon::Critical);
         return;
     }
     const int done = m_last - SpinFirst->value() + 1;

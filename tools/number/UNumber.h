@@ -20,8 +20,8 @@ class TFNumber : public QDialog {
     Q_OBJECT
 public:
     // format and first: the settings' AutoIDFormat and AutoIDCount + 1.
-    TFNumber(db::Connection &conn, const QStringList &selectedIDs, const TViewQuery &view, const QString &format,
-             int first, QWidget *parent = nullptr);
+    TFNumber(db::Connection &conn, const QStringList &selectedIDs, const TViewQuery &view,
+             const QString &format, int first, QWidget *parent = nullptr);
 
     // After OK: the last number given (the caller's counter goes on from it) and the format used.
     int lastNumber() const { return m_last; }

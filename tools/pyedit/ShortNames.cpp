@@ -13,9 +13,10 @@ QList<TShortName> ReadShortNames(db::Connection &conn, const QStringList &ids) {
     {
         db::Transaction t(conn); // the temporary table belongs to this read only
         FillScopeIDs(conn, ids);
-        for (const auto &r : conn.rows(QStringLiteral("SELECT ClientID, ClientName, ClientSName FROM CLIENTINFO"
-                                                      " WHERE ClientID IN %1")
-                                           .arg(QLatin1String(kScopeIDsSelect)))) {
+        for (const auto &r :
+             conn.rows(QStringLiteral("SELECT ClientID, ClientName, ClientSName FROM CLIENTINFO"
+                                      " WHERE ClientID IN %1")
+                           .arg(QLatin1String(kScopeIDsSelect)))) {
             TShortName s;
             s.clientID = r[0].toString();
             s.name = r[1].toString();

@@ -1,7 +1,7 @@
 #include "UPyEdit.h"
 
-#include "Msg.h"
 #include "DialogParts.h"
+#include "Msg.h"
 #include "Shell.h"
 #include "Udm.h"
 
@@ -19,7 +19,8 @@ constexpr int kRowRole = Qt::UserRole;
 constexpr int kMaxShortName = 150; // CLIENTINFO.ClientSName varchar(150)
 } // namespace
 
-TFPyEdit::TFPyEdit(db::Connection &conn, const QStringList &selectedIDs, const TViewQuery &view, QWidget *parent)
+TFPyEdit::TFPyEdit(db::Connection &conn, const QStringList &selectedIDs, const TViewQuery &view,
+                   QWidget *parent)
     : QDialog(parent), m_conn(conn), m_selected(selectedIDs), m_view(view) {
     setObjectName(QStringLiteral("FPyEdit"));
     setWindowTitle(kTitle);
@@ -91,12 +92,16 @@ void TFPyEdit::btnLoadClick() {
     if (pendingCount() &&
         !msgYesNo(QStringLiteral("修改还没有保存，重新读入将放弃这些修改。是否继续？"), kTitle, false))
         return;
-    const BatchScope scope = RBtnSelect->isChecked() ? ScopeSelected : RBtnView->isChecked() ? ScopeView : ScopeAll;
+    const BatchScope scope = RBtnSelect->isChecked() ? ScopeSelected
+                             : RBtnView->isChecked() ? ScopeView
+                                                     : ScopeAll;
     try {
-        m_rows = ReadShortNames(m_conn, ScopeClientIDs(m_conn, scope, m_selected, m_view, RightsLevel, OrderBySQL));
+        m_rows = ReadShortNames(m_conn,
+                                ScopeClientIDs(m_conn, scope, m_selected, m_view, RightsLevel, OrderBySQL));
     } catch (const std::exception &e) {
         m_rows.clear();
-        msgBox(QStringLiteral("读取记录出错：%1").arg(QString::fromUtf8(e.what())), kTitle, MsgIcon::Critical);
+        msgBox(QStringLiteral("读取记录出错：%1").arg(QString::fromUtf8(e.what())), kTitle,
+               MsgIcon::Critical);
     }
     fillGrid();
 }
@@ -126,7 +131,10 @@ void TFPyEdit::fillGrid() {
         gridPy->setItem(r, ColGenerated, gen);
     }
     m_filling = false;
-    LblCount->setText(QStringLiteral("共 %1 条，不一致 %2 条，待保存 %3 条").arg(m_rows.size()).arg(differ).arg(pendingCount()));
+    LblCount->setText(QStringLiteral("共 %1 条，不一致 %2 条，待保存 %3 条")
+                          .arg(m_rows.size())
+                          .arg(differ)
+                          .arg(pendingCount()));
 }
 
 void TFPyEdit::cellEdited(int row, int column) {
@@ -169,12 +177,15 @@ void TFPyEdit::btnSaveClick() {
     try {
         written = WriteShortNames(m_conn, m_rows, &skipped);
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("保存出错，记录没有改变：%1").arg(QString::fromUtf8(e.what())), kTitle, MsgIcon::Critical);
+        msgBox(QStringLiteral("保存出错，记录没有改变：%1").arg(QString::fromUtf8(e.what())), kTitle,
+               MsgIcon::Critical);
         return;
     }
     QString text = QStringLiteral("已保存 %1 条记录的姓名缩写。").arg(written);
     if (skipped)
-        text += QStringLiteral("\r\n\r\n另有 %1 条记录在此期间已被其他用户修改，没有保存，请重新读入后再修改。").arg(skipped);
+        text +=
+            QStringLiteral("\r\n\r\n另有 %1 条记录在此期间已被其他用户修改，没有保存，请重新读入后再修改。")
+                .arg(skipped);
     msgBox(text, kTitle, MsgIcon::Information);
     // Read again: what was written, and the rows another copy changed as they are now.
     m_rows.clear();
