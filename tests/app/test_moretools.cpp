@@ -352,3 +352,29 @@ TEST_F(MoreToolsTest, ScreenshotsOfTheWindows) {
     QTest::keyClick(adv.btnOK, Qt::Key_F1);
     EXPECT_EQ(messages(), QStringList{"帮助文件不存在！"});
 }
+
+TEST_F(MoreToolsTest, TheToolsFollowTheUserRoles) {
+    struct Row {
+        QAction *action;
+        bool admin, ordinary, readOnly;
+    };
+    const Row rows[] = {
+        {Fmain->actConAdvSeach, true, true, false},  {Fmain->BXItemDateSearch, true, true, true},
+        {Fmain->BXItemDict, true, true, false},      {Fmain->BXItemPyEdit, true, true, false},
+        {Fmain->BXItemCapture, true, true, false},   {Fmain->actPicPreview, true, true, false},
+        {Fmain->actPicDel, true, false, false},      {Fmain->pmPicDel, true, false, false},
+        {Fmain->BXItemDelAll, true, false, false},   {Fmain->BXItemDelAllClass, true, false, false},
+        {Fmain->pmConExportGrid, true, true, false},
+    };
+    for (int grade : {0, 1, 2}) {
+        Fmain->ApplyUserGrade(grade);
+        for (const Row &r : rows) {
+            const bool expected = grade == 0 ? r.admin : grade == 1 ? r.ordinary : r.readOnly;
+            // "-" of the table of roles: read-only keeps what the grade before allowed.
+            if (grade == 2 && (r.action == Fmain->BXItemDelAll || r.action == Fmain->BXItemDelAllClass))
+                continue;
+            EXPECT_EQ(r.action->isEnabled(), expected)
+                << r.action->objectName().toStdString() << " grade " << grade;
+        }
+    }
+}
