@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Umanage.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,6 @@ QList<TCheckMessage> CheckSameCompanyMessages(db::Connection &conn, const QStrin
 // seven phone columns, and the first part found ends the test.
 QList<TCheckMessage> CheckPhoneMessages(db::Connection &conn, const QString &field, const QString &text,
                                         const QString &exceptClientID, bool checkMobile, bool checkSame);
-
-// The automatic record number: the format's one integer conversion (%d, %5d, %.4d, %05d; "%%" is a
-// percent sign) filled with the number. Any other "%" sequence is kept as text, so a format from the
-// settings file can never read beyond its one argument.
-QString FormatAutoID(const QString &format, int number);
 
 // ---- lunar birthday ----
 

@@ -105,6 +105,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitEditor();
     InitContact();
     InitTools();
+    InitRecordTools();
     InitChecks();
     InitLookups();
     InitRecords();
@@ -1359,6 +1360,7 @@ void TFmain::ApplyUserGrade(int grade) {
     if (grade == 2)
         allow({pmMinOption}, false);
     ApplyRecordsGrade(grade);
+    ApplyRecordToolGrade(grade);
     if (!isVisible())
         setTopMenusEnabled(false); // hidden in the tray: the top menus wait for the restore
     if (grade == 2 && FFirstShowDone && BXItemTEdit->isChecked()) {

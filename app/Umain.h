@@ -8,6 +8,7 @@
 // Controls carry the names the rest of the program and the tests know them by (member name = objectName).
 #pragma once
 
+#include "AdvFilter.h"
 #include "Dataset.h"
 
 #include <QAction>
@@ -179,6 +180,8 @@ public:
     void ResetAllTextColors();     // "还原所有文字颜色"
     void DeleteEmptyNameRecords(); // "删除姓名为空的记录"
     void ExportGrid();             // "表格内容导出到Excel"
+    // Asks the file (.xlsx, .html, .txt) and writes the table there.
+    void ExportTable(const QString &caption, const struct GridTable &table);
     void SelectAllRecords(bool select);
     void ShowRecordInfo(const QString &clientID); // TFinfo for a double-clicked row
     bool CreateGridColumns();
@@ -292,6 +295,31 @@ public:
     class TFdiary *FDiary = nullptr;
     class TFsms *FSms = nullptr;
     QWidget *FOrganiserPage = nullptr; // the page of pgcmenu last shown
+    // ---- remaining record tools (Umain_recordtools.cpp) ----
+    // Constructor, after InitTools: advanced filter, date search, numbering, pick lists, pinyin
+    // editor, photo capture and the picture commands, deleting all records or classes, the
+    // contact-log grid export.
+    void InitRecordTools();
+    // The end of ApplyUserGrade: the roles of the commands of this section that the table of roles
+    // does not list.
+    void ApplyRecordToolGrade(int grade);
+    void actConAdvSeachExecute();
+    void BXItemDateSearchClick();
+    void BXItemNumberClick(); // "批量编号..." of the record-number box's pop-up
+    void BXItemDictClick();
+    void BXItemPyEditClick();
+    void BXItemCaptureClick();
+    void actPicPreviewExecute();
+    void actPicSavePathExecute();
+    void actPicOpenFolderExecute();
+    void actPicDelExecute();
+    void BXItemDelAllClick();
+    void BXItemDelAllClassClick();
+    void pmConExportGridClick();
+    // The photo file shown for the current record, empty when it has none.
+    QString CurrentPhotoFile() const;
+    QAction *BXItemDateSearch = nullptr, *BXItemDict = nullptr, *BXItemPyEdit = nullptr;
+    QList<TAdvCondition> FAdvConditions; // the last advanced filter, offered again
 
     // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
     void InitContact();
@@ -307,6 +335,11 @@ public:
     void ExportSelectedContactLog();
     // The enabling rule of the three row commands of the page.
     void ApplyContactCommandRule();
+    // The page's statement: every CONTACT column (alias C), the contact's current name as XClientName
+    // (CLIENTINFO alias CI); conditions are appended with " AND ".
+    static QString ContactLogSelect();
+    // The page's grid columns (CONTACT column, caption) in order.
+    static const QList<QPair<QString, QString>> &ContactLogColumns();
     QString FContactSQL;       // the statement the page last opened; empty until shown once
     db::Params FContactParams; // its values
 

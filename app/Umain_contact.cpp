@@ -47,8 +47,18 @@ public:
     }
 };
 
-// The statement of the page: every CONTACT column, the contact's current name as XClientName.
-QString contactSelect() {
+void setAllowed(QAction *a, bool on) {
+    const QVariant allowed = a->property("gradeAllowed");
+    a->setEnabled(on && (!allowed.isValid() || allowed.toBool()) && TFmain::IsCommandReady(a));
+}
+
+} // namespace
+
+const QList<QPair<QString, QString>> &TFmain::ContactLogColumns() {
+    return kContactColumns;
+}
+
+QString TFmain::ContactLogSelect() {
     QStringList cols;
     for (const QString &c : DM->ADOCM.columnNames(QStringLiteral("CONTACT")))
         if (c.compare(QLatin1String("XClientName"), Qt::CaseInsensitive) != 0)
@@ -57,13 +67,6 @@ QString contactSelect() {
                           " WHERE (C.ClientID = CI.ClientID)")
         .arg(cols.join(QLatin1Char(',')));
 }
-
-void setAllowed(QAction *a, bool on) {
-    const QVariant allowed = a->property("gradeAllowed");
-    a->setEnabled(on && (!allowed.isValid() || allowed.toBool()) && TFmain::IsCommandReady(a));
-}
-
-} // namespace
 
 void TFmain::InitContact() {
     auto *model = new db::DatasetModel(&DM->QryContact, cxGridContactDB);
@@ -148,7 +151,7 @@ void TFmain::ShowContactLog() {
     db::Dataset &q = DM->QryContact;
     q.close();
     try {
-        FContactSQL = contactSelect() + QStringLiteral(" AND (C.ClientID = ?)");
+        FContactSQL = ContactLogSelect() + QStringLiteral(" AND (C.ClientID = ?)");
         FContactParams = {CurClientID};
         q.setSql(FContactSQL);
         q.setParams(FContactParams);
@@ -163,7 +166,7 @@ void TFmain::actConViewAllExecute() {
     db::Dataset &q = DM->QryContact;
     try {
         q.close();
-        FContactSQL = contactSelect();
+        FContactSQL = ContactLogSelect();
         FContactParams.clear();
         q.setSql(FContactSQL);
         q.setParams(FContactParams);

@@ -757,8 +757,12 @@ void TFmain::btnEdtAutoIDPropertiesButtonClick(int button) {
         QMenu menu(this);
         QAction *take = menu.addAction(QStringLiteral("取下一个编号"));
         QAction *clear = menu.addAction(QStringLiteral("清除编号"));
+        menu.addSeparator();
+        QAction *many = menu.addAction(QStringLiteral("批量编号..."));
         QAction *chosen = menu.exec(QCursor::pos());
-        if (chosen == take)
+        if (chosen == many)
+            BXItemNumberClick();
+        else if (chosen == take)
             btnEdtAutoIDPropertiesButtonClick(0);
         else if (chosen == clear && (FEditMode || pending(q))) {
             setField(q, QStringLiteral("AutoID"), QVariant());

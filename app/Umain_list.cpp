@@ -686,9 +686,12 @@ void TFmain::DeleteEmptyNameRecords() {
 }
 
 void TFmain::ExportGrid() {
+    ExportTable(QStringLiteral("表格内容导出到Excel"), GridTableOf(*FGrid));
+}
+
+void TFmain::ExportTable(const QString &caption, const GridTable &table) {
     QString selected;
-    QString path =
-        SaveFileNameHook(this, QStringLiteral("表格内容导出到Excel"), GridExportFilter(), &selected);
+    QString path = SaveFileNameHook(this, caption, GridExportFilter(), &selected);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {
@@ -699,7 +702,7 @@ void TFmain::ExportGrid() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = WriteGridTable(path, GridTableOf(*FGrid), &error);
+    const bool ok = WriteGridTable(path, table, &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         msgError(error);

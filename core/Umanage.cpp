@@ -301,4 +301,49 @@ SqlFilter BuildContactFilter(const QString &keyword) {
     return f;
 }
 
+QString FormatAutoID(const QString &format, int number) {
+    QString out;
+    bool used = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c != QLatin1Char('%')) {
+            out += c;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        // %[-0][width][.precision]d
+        static const QRegularExpression conv(QStringLiteral("^%([-0]?)(\\d{0,2})(?:\\.(\\d{1,2}))?d"));
+        const auto m = conv.match(QStringView(format).mid(i));
+        if (used || !m.hasMatch()) {
+            out += c;
+            continue;
+        }
+        used = true;
+        const QString flag = m.captured(1);
+        const int width = m.captured(2).toInt();
+        const int precision = m.captured(3).isEmpty() ? -1 : m.captured(3).toInt();
+        QString digits = QString::number(qAbs(static_cast<qint64>(number)));
+        if (precision >= 0)
+            digits = digits.rightJustified(precision, QLatin1Char('0'));
+        if (number < 0)
+            digits.prepend(QLatin1Char('-'));
+        if (digits.size() < width) {
+            if (flag == QLatin1String("-"))
+                digits = digits.leftJustified(width, QLatin1Char(' '));
+            else if (flag == QLatin1String("0") && precision < 0)
+                digits = number < 0 ? QLatin1Char('-') + digits.mid(1).rightJustified(width - 1, QLatin1Char('0'))
+                                    : digits.rightJustified(width, QLatin1Char('0'));
+            else
+                digits = digits.rightJustified(width, QLatin1Char(' '));
+        }
+        out += digits;
+        i += static_cast<int>(m.capturedLength()) - 1;
+    }
+    return out;
+}
+
 } // namespace qv

@@ -90,6 +90,11 @@ void DeleteClient(db::Connection &conn, const QString &id);
 // The same without CLIENTINFO (a cancelled new record).
 void DeleteClientLinks(db::Connection &conn, const QString &id);
 
+// The automatic record number: the format's one integer conversion (%d, %5d, %.4d, %05d; "%%" is a
+// percent sign) filled with the number. Any other "%" sequence is kept as text, so a format from the
+// settings file can never read beyond its one argument.
+QString FormatAutoID(const QString &format, int number);
+
 // The 14 contact-log columns the keyword search looks in, in order.
 extern const char *const ContactSearchFields[14];
 

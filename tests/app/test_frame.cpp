@@ -366,15 +366,6 @@ TEST_F(FrameTest, ReadOnlyUserGetsEditModeSwitchedOff) {
     EXPECT_FALSE(Fmain->BXItemRecordEdit->isChecked());
 }
 
-TEST_F(FrameTest, UnwiredCommandsStayDisabled) {
-    startAndSettle();
-    // The export window is not there yet: allowed by the role, still disabled.
-    EXPECT_TRUE(Fmain->BXItemExport->property("gradeAllowed").toBool());
-    EXPECT_FALSE(Fmain->BXItemExport->isEnabled());
-    EXPECT_TRUE(Fmain->BXItemUser->isEnabled());
-    EXPECT_TRUE(Fmain->TBtnExit->isEnabled());
-}
-
 TEST_F(FrameTest, DueContactCheckAnnouncesEachDueRowOnce) {
     startAndSettle();
     DM->ADOCM.exec("INSERT INTO CLIENTINFO(ClientID, ClientName) VALUES('KH-1', 'a')");

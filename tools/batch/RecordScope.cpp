@@ -57,6 +57,39 @@ int MarkRowsByIDs(db::Connection &conn, const QStringList &ids, int rightsLevel)
                      {}, &ids);
 }
 
+QStringList ScopeClientIDs(db::Connection &conn, BatchScope scope, const QStringList &selected,
+                           const TViewQuery &view, int rightsLevel, const QString &orderBy) {
+    std::lock_guard guard(conn.lock());
+    QStringList out;
+    if (scope == ScopeView) {
+        if (!view.open || view.sql.isEmpty())
+            return out;
+        db::Statement st(conn, view.sql);
+        st.bindAll(view.params);
+        int col = -1;
+        for (int i = 0; i < st.columnCount(); ++i)
+            if (st.columnName(i).compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
+                col = i;
+        QSet<QString> seen;
+        while (col >= 0 && st.step()) {
+            const QString id = st.text(col);
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                out << id;
+            }
+        }
+        return out;
+    }
+    QString sql = QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE ") + rangeCondition(rightsLevel);
+    if (scope == ScopeSelected) {
+        FillScopeIDs(conn, selected);
+        sql += QStringLiteral(" AND (ClientID IN %1)").arg(QLatin1String(kScopeIDsSelect));
+    }
+    for (const auto &r : conn.rows(sql + orderBy))
+        out << r[0].toString();
+    return out;
+}
+
 int MarkRowsOfView(db::Connection &conn, const TViewQuery &view, int rightsLevel) {
     if (view.sql.trimmed().isEmpty())
         throw db::Error(QStringLiteral("当前数据表没有打开。"));

@@ -44,6 +44,11 @@ int MarkRowsOfView(db::Connection &conn, const TViewQuery &view, int rightsLevel
 // Contacts linked to any of the classes through CLASSRECORD (the classes themselves, not their
 // sub-classes; the root ID 0 links none).
 int MarkRowsOfClasses(db::Connection &conn, const QList<int> &classIDs, int rightsLevel);
+// The identifiers of a scope's contacts within the access range, without marking IsSelect (so two
+// copies of the program on one file never meet in that column): all and the selection in the order of
+// orderBy (an ORDER BY suffix of the program), the view in its own order. Raises db::Error.
+QStringList ScopeClientIDs(db::Connection &conn, BatchScope scope, const QStringList &selected,
+                           const TViewQuery &view, int rightsLevel, const QString &orderBy);
 // "SELECT count(*) AS xcount FROM CLIENTINFO WHERE IsSelect = 1". Raises db::Error.
 int CountMarkedRows(db::Connection &conn);
 
