@@ -26,15 +26,19 @@ QStringList SplitKeywords(const QString &text) {
     return text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString ContainsPattern(const QString &word) {
-    QString w;
-    w.reserve(word.size() + 4);
-    for (QChar c : word) {
+QString EscapeLike(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            w += QLatin1Char('\\');
-        w += c;
+            out += QLatin1Char('\\');
+        out += c;
     }
-    return QLatin1Char('%') + w + QLatin1Char('%');
+    return out;
+}
+
+QString ContainsPattern(const QString &word) {
+    return QLatin1Char('%') + EscapeLike(word) + QLatin1Char('%');
 }
 
 SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words) {

@@ -17,6 +17,9 @@ QStringList SearchFields(db::Connection &conn);
 // The words of a search text: trimmed, split at blanks, empty pieces dropped.
 QStringList SplitKeywords(const QString &text);
 
+// The text with LIKE's wildcards and the escape character itself escaped by "\" (for ESCAPE '\').
+QString EscapeLike(const QString &text);
+
 // A word as a LIKE pattern for "contains" with ESCAPE '\': "%" + word (\, % and _ escaped) + "%".
 QString ContainsPattern(const QString &word);
 

@@ -59,17 +59,6 @@ QList<TAdvField> ConstantFields(db::Connection &conn, const QString &table, cons
     return out;
 }
 
-QString EscapeLike(const QString &value) {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 bool BuildAdvFilter(const QList<TAdvField> &fields, const QList<TAdvCondition> &conditions, SqlFilter &out,
                     QString *error) {
     out = {};

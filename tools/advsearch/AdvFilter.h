@@ -5,6 +5,7 @@
 
 #include "Connection.h"
 #include "Umanage.h"
+#include "Usearch.h"
 
 #include <QDate>
 #include <QList>
@@ -36,9 +37,6 @@ QList<TAdvField> FieldNameTableFields(db::Connection &conn, const QString &table
 // The named columns of a table (program constants with their captions) that the table has.
 QList<TAdvField> ConstantFields(db::Connection &conn, const QString &table, const QString &alias,
                                 const QList<QPair<QString, QString>> &columns);
-
-// A value with LIKE's wildcards and the escape character escaped (for "LIKE ? ESCAPE '\'").
-QString EscapeLike(const QString &value);
 
 // The conditions as one bracketed condition text with its values; empty for no conditions. A condition
 // naming a field that is not in `fields`, or a date range with neither end, gives false and the reason.

@@ -11,17 +11,6 @@
 
 namespace qv {
 
-QString EscapeLike(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 SqlFilter BuildLogFilter(const TLogFilter &f) {
     SqlFilter out;
     QStringList parts;

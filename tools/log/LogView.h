@@ -4,6 +4,7 @@
 
 #include "Connection.h"
 #include "Umanage.h"
+#include "Usearch.h"
 
 #include <QDate>
 #include <QString>
@@ -23,8 +24,6 @@ struct TLogFilter {
 SqlFilter BuildLogFilter(const TLogFilter &filter);
 // The statement of the viewer: ID, WriteDate, Operator, Remark, newest first.
 QString LogQuerySql(const SqlFilter &filter);
-// The text with LIKE's wildcards and the escape character itself escaped by "\".
-QString EscapeLike(const QString &text);
 // The operators that wrote log rows, by name.
 QStringList LogOperators(db::Connection &conn);
 
