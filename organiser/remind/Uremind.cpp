@@ -31,9 +31,9 @@ struct PageDesc {
 const std::array<PageDesc, 5> &pages() {
     static const std::array<PageDesc, 5> p{{
         {"cxGridBirthday", "生日提醒", {"姓名", "生日", "还有", "年龄", "电话"}},
-        {"cxGridComDay", "纪念日提醒", {"姓名", "纪念日", "还有", "周年", "纪要", "电话"}},
-        {"cxGridContact", "到期联系", {"姓名", "下次联系时间", "状态", "联系事项", "电话"}},
-        {"cxGridDayContact", "今日联系", {"姓名", "联系时间", "状态", "联系事项", "电话"}},
+        {"cxGridComDay", "纪念日提醒", {"姓名", "纪念日", "还有", "周年", "电话", "纪要"}},
+        {"cxGridContact", "到期联系", {"姓名", "下次联系时间", "状态", "电话", "联系事项"}},
+        {"cxGridDayContact", "今日联系", {"姓名", "联系时间", "状态", "电话", "联系事项"}},
         {"cxGridCnBirthday", "农历生日", {"姓名", "农历生日", "公历日期", "还有", "年龄", "电话"}},
     }};
     return p;
@@ -68,11 +68,11 @@ QStringList cellsOf(TRemindKind kind, const TRemindRow &r, const QDateTime &now)
     case TRemindKind::Birthday:
         return {r.Name, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Phone};
     case TRemindKind::ComDay:
-        return {r.Name, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Text, r.Phone};
+        return {r.Name, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Phone, r.Text};
     case TRemindKind::Contact:
     case TRemindKind::DayContact:
-        return {r.Name, r.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")), contactState(r, now), r.Text,
-                r.Phone};
+        return {r.Name, r.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")), contactState(r, now), r.Phone,
+                r.Text};
     case TRemindKind::CnBirthday:
         return {r.Name, r.Text, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Phone};
     }
