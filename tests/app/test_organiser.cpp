@@ -87,3 +87,32 @@ TEST_F(OrganiserTest, TheJobsStopWhenTheWindowCloses) {
     EXPECT_EQ(JobPool::instance().activeCount(owner), 0);
     EXPECT_EQ(JobPool::instance().runningCount(owner), 0);
 }
+
+TEST_F(OrganiserTest, TimerBRemindsOfABackupThirtyDaysOld) {
+    struct Row {
+        int daysAgo;
+        bool bakRemind;
+        bool reminded;
+    } rows[] = {{30, true, true}, {29, true, false}, {90, false, false}};
+    for (const Row &r : rows) {
+        writeConfig(QStringLiteral("[Others]\nIsRemind=0\nBakRemind=%1\nLastBakDate=%2\n")
+                        .arg(r.bakRemind ? 1 : 0)
+                        .arg(db::dateText(QDate::currentDate().addDays(-r.daysAgo))));
+        startAndSettle();
+        takeNoticeLog();
+        Fmain->TimerB->setInterval(20);
+        Fmain->TimerB->start();
+        auto backupNotices = [] {
+            int n = 0;
+            for (const auto &m : takeNoticeLog())
+                n += m.text.contains("备份") ? 1 : 0;
+            return n;
+        };
+        int seen = 0;
+        QTest::qWaitFor([&] { return (seen += backupNotices()) > 0; }, 300);
+        EXPECT_EQ(seen, r.reminded ? 1 : 0) << r.daysAgo << " days";
+        QTest::qWait(100);
+        EXPECT_EQ(backupNotices(), 0) << "once a run";
+        FinishQvbook();
+    }
+}
