@@ -7,7 +7,7 @@
 #include "UIcons.h"
 #include "URecordCheck.h"
 #include "Udm.h"
-#include "Umanage.h"
+#include "Uremind.h"
 #include "Usettings.h"
 
 #include <QButtonGroup>
@@ -517,17 +517,8 @@ void TFset::BtnBakPathClick() {
 }
 
 void TFset::BtnClearRemindClick() {
-    if (m_viewOnly || !DM ||
-        !msgYesNo(QStringLiteral("确定要把全部联系记录重新设为需要提醒吗？"), QStringLiteral("提示"), false))
-        return;
-    try {
-        SetColumnForAll(DM->ADOCM, QStringLiteral("CONTACT"), QStringLiteral("IsRemindOver"), false);
-        WriteXLog(DM->ADOCM, QStringLiteral("全部联系记录重新提醒"));
-    } catch (const std::exception &e) {
-        msgError(QStringLiteral("不能重新设置联系提醒：") + QString::fromUtf8(e.what()));
-        return;
-    }
-    msgInfo(QStringLiteral("全部联系记录已设为需要提醒。"));
+    if (!m_viewOnly && TFremind::ResetAllContactReminders())
+        msgInfo(QStringLiteral("全部联系记录已设为需要提醒。"));
 }
 
 int TFset::pageOf(QWidget *w) const {

@@ -349,17 +349,21 @@ void TFremind::BtnDoneClick() {
 }
 
 void TFremind::BtnResetDoneClick() {
-    if (!mayWrite() || !msgYesNo(QStringLiteral("确定要把全部联系记录重新设为需要提醒吗？"), QStringLiteral("提示"),
-                                  false))
-        return;
+    if (mayWrite() && ResetAllContactReminders())
+        Reload();
+}
+
+bool TFremind::ResetAllContactReminders() {
+    if (!DM || !msgYesNo(QStringLiteral("确定要把全部联系记录重新设为需要提醒吗？"), QStringLiteral("提示"), false))
+        return false;
     try {
         SetColumnForAll(DM->ADOCM, QStringLiteral("CONTACT"), QStringLiteral("IsRemindOver"), false);
-        WriteXLog(DM->ADOCM, QStringLiteral("全部联系记录重新提醒"));
     } catch (const std::exception &e) {
         msgError(QStringLiteral("不能重新设置联系提醒：") + QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
-    Reload();
+    WriteXLog(DM->ADOCM, QStringLiteral("全部联系记录重新提醒"));
+    return true;
 }
 
 void TFremind::btnHelpClick() {

@@ -46,6 +46,9 @@ public:
 
     const QList<TRemindRow> &rows(TRemindKind kind) const { return m_rows[static_cast<int>(kind)]; }
     TRemindCounts counts() const;
+    // Asks, then clears IsRemindOver on every contact-log row (with its log row); true when cleared.
+    // Shared with the options dialog.
+    static bool ResetAllContactReminders();
     // Writes the window's keys into Config.ini (not from read-only media); true when stored.
     static bool SaveRemindSettings();
 
