@@ -118,13 +118,13 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
     SpinDays->setRange(0, 365);
     SpinDays->setValue(qBound(0, RemindDays, 365));
     settings->addWidget(SpinDays);
-    settings->addWidget(new QLabel(QStringLiteral("天提醒生日、纪念日和联系；联系提前"), this));
+    settings->addWidget(new QLabel(QStringLiteral("天提醒生日、纪念日和到期联系，联系记录提前"), this));
     SpinMinutes = new QSpinBox(this);
     SpinMinutes->setObjectName(QStringLiteral("SpinMinutes"));
     SpinMinutes->setRange(0, 1440);
     SpinMinutes->setValue(qBound(0, RemindMinutes, 1440));
     settings->addWidget(SpinMinutes);
-    settings->addWidget(new QLabel(QStringLiteral("分钟"), this));
+    settings->addWidget(new QLabel(QStringLiteral("分钟提醒"), this));
     settings->addStretch(1);
     root->addLayout(settings);
     auto *checks = new QHBoxLayout;
@@ -287,7 +287,7 @@ void TFremind::fillPage(TRemindKind kind) {
         const QStringList cells = cellsOf(kind, row, now);
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
-            if (c > 0 && c + 1 < cells.size() && cells[c].size() < 12)
+            if (c > 0 && c + 1 < cells.size())
                 item->setTextAlignment(Qt::AlignCenter);
             if (row.DaysAhead == 0 || (kind == TRemindKind::Contact && row.DaysAhead < 0))
                 item->setForeground(QColor(0xC0, 0x20, 0x20));

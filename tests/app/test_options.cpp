@@ -289,3 +289,21 @@ TEST_F(OptionsCommandTest, CommandsOpenTheDialogOnTheirPagesAndOkApplies) {
     EXPECT_FALSE(hvOne->Enabled()) << "the single-instance guard follows at once";
     EXPECT_FALSE(IniFile(ConfigFilePath()).readBool("Others", "IsRunOne", true));
 }
+
+TEST_F(OptionsCommandTest, ChangedFieldNamesReachTheContactGrid) {
+    ASSERT_TRUE(start());
+    settle();
+    pushModalHandler([](QDialog &d) {
+        auto &w = dynamic_cast<TFset &>(d);
+        for (int r = 0; r < w.GridFields->rowCount(); ++r)
+            if (w.GridFields->item(r, 0)->text() == "ClientName")
+                w.GridFields->item(r, 2)->setText("联系人姓名");
+        w.BtnOKClick();
+        return w.result();
+    });
+    Fmain->BXItemOption->trigger();
+    QStringList captions;
+    for (int c = 0; c < Fmain->cxGDB->model()->columnCount(); ++c)
+        captions << Fmain->cxGDB->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(captions.contains("联系人姓名")) << captions.join(",").toStdString();
+}
