@@ -117,7 +117,10 @@ void TFmain::RemindersDue(int total) {
         return;
     if (IsWav)
         PlayWaveFile(soundFile()); // a missing or broken sound file is skipped quietly
-    if (IsRemind)
+    // Hidden in the tray with a login still to come, the window would show contacts to whoever sits
+    // there: only the icon blinks.
+    const bool loginFirst = !MainFormShown && (LoginOwed || IsShowLogin);
+    if (IsRemind && !loginFirst)
         ShowRemindWindow();
     else
         SetRemindBlink(true);

@@ -116,3 +116,14 @@ TEST_F(OrganiserTest, TimerBRemindsOfABackupThirtyDaysOld) {
         FinishQvbook();
     }
 }
+
+TEST_F(OrganiserTest, AHiddenStartWithALoginToComeOnlyBlinks) {
+    addContacts();
+    addUser("bob", "pw");
+    writeConfig("[Others]\nIsMinToTaskbar=1\nIsRemind=1\nIsWav=0\n");
+    ASSERT_TRUE(start());
+    settle();
+    ASSERT_TRUE(LoginOwed);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Fmain->RemindBlinking(); }, 5000));
+    EXPECT_FALSE(Fmain->FRemind) << "no contact shown before the login";
+}
