@@ -28,13 +28,63 @@ QDateTime storedDateTime(const QString &t) {
     return dt;
 }
 
-// Rows of a yearly date column (Birthday, ComDay) that fall within the look-ahead.
-QList<TRemindRow> yearlyReminders(db::Connection &conn, const TRemindScope &scope, const QString &sql) {
+// Lets SQLite drop the rows of a yearly date column (Birthday, ComDay) whose day of the year lies
+// outside the look-ahead, when the date is stored in the usual "yyyy-MM-dd" form; the others are left
+// to the parser. Appends its values to params.
+QString yearlyFilter(const QString &column, const TRemindScope &scope, db::Params &params) {
+    if (scope.days >= 365)
+        return QStringLiteral("1=1");
+    QStringList marks;
+    for (QDate d = scope.today; d <= scope.today.addDays(qMax(0, scope.days)); d = d.addDays(1)) {
+        marks << QStringLiteral("?");
+        params.push_back(d.toString(QStringLiteral("MM-dd")));
+        if (d.month() == 2 && d.day() == 28 && !QDate::isLeapYear(d.year())) {
+            marks << QStringLiteral("?");
+            params.push_back(QStringLiteral("02-29"));
+        }
+    }
+    return QStringLiteral("((substr(%1, 6, 5) IN (%2)) OR "
+                          "(NOT (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')))")
+        .arg(column, marks.join(QLatin1Char(',')));
+}
+
+// Like yearlyFilter for the stored lunar birthdays: the month and day texts of every day in the
+// look-ahead, in both the plain and the leap form, and day 30 where a month ends on its 29th.
+QString lunarFilter(const TRemindScope &scope, db::Params &params) {
+    if (scope.days >= 60)
+        return QStringLiteral("1=1");
+    QStringList likes;
+    for (QDate d = scope.today; d <= scope.today.addDays(qMax(0, scope.days)); d = d.addDays(1)) {
+        const LunarDateRecord l = LunarDate(SerialOf(d));
+        if (l.year == 0)
+            return QStringLiteral("1=1");
+        QList<int> days{l.day};
+        if (l.day == 29)
+            days << 30;
+        for (int day : days)
+            for (int leap : {0, 1}) {
+                likes << QStringLiteral("(CI.CnBirthday LIKE ?)");
+                params.push_back(QLatin1Char('%') + LunarMonthText(l.month, leap) + LunarDayText(day));
+            }
+    }
+    return QLatin1Char('(') + likes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Rows of a yearly date column (Birthday, ComDay) that fall within the look-ahead. The day filter comes
+// first: the columns after it are read only for the few rows it lets through.
+QList<TRemindRow> yearlyReminders(db::Connection &conn, const TRemindScope &scope, const QString &select,
+                                  const QString &column, const QString &conditions) {
     QList<TRemindRow> out;
     std::vector<std::vector<QVariant>> rows;
     {
+        db::Params params;
+        const QString where = yearlyFilter(column, scope, params);
+        params.push_back(scope.rightsLevel);
         std::lock_guard lock(conn.lock());
-        rows = conn.rows(sql, {scope.rightsLevel});
+        rows = conn.rows(QStringLiteral("%1 WHERE %2 AND (%3 IS NOT NULL) AND (%3 <> '') AND %4 AND "
+                                        "(COALESCE(CI.RangeEdit, 0) < ?)")
+                             .arg(select, where, column, conditions),
+                         params);
     }
     for (const auto &r : rows) {
         int y = 0, m = 0, d = 0;
@@ -195,18 +245,15 @@ QDate NextLunarDate(int month, bool leap, int day, const QDate &today, int *luna
 QList<TRemindRow> BirthdayReminders(db::Connection &conn, const TRemindScope &scope) {
     return yearlyReminders(
         conn, scope,
-        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.Birthday, %1 FROM CLIENTINFO AS CI WHERE "
-                       "(COALESCE(CI.RangeEdit, 0) < ?) AND (COALESCE(CI.IsRmBday, 1) <> 0) AND "
-                       "(CI.Birthday IS NOT NULL) AND (CI.Birthday <> '')")
-            .arg(QLatin1String(kPhone)));
+        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.Birthday, %1 FROM CLIENTINFO AS CI").arg(QLatin1String(kPhone)),
+        QStringLiteral("CI.Birthday"), QStringLiteral("(COALESCE(CI.IsRmBday, 1) <> 0)"));
 }
 
 QList<TRemindRow> ComDayReminders(db::Connection &conn, const TRemindScope &scope) {
-    return yearlyReminders(
-        conn, scope,
-        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ComDay, %1, CI.ComEvent FROM CLIENTINFO AS CI "
-                       "WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND (CI.ComDay IS NOT NULL) AND (CI.ComDay <> '')")
-            .arg(QLatin1String(kPhone)));
+    return yearlyReminders(conn, scope,
+                           QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ComDay, %1, CI.ComEvent FROM CLIENTINFO AS CI")
+                               .arg(QLatin1String(kPhone)),
+                           QStringLiteral("CI.ComDay"), QStringLiteral("1=1"));
 }
 
 QList<TRemindRow> ContactReminders(db::Connection &conn, const TRemindScope &scope) {
@@ -229,12 +276,15 @@ QList<TRemindRow> CnBirthdayReminders(db::Connection &conn, const TRemindScope &
         return out;
     std::vector<std::vector<QVariant>> rows;
     {
+        db::Params params;
+        const QString where = lunarFilter(scope, params);
+        params.push_back(scope.rightsLevel);
         std::lock_guard lock(conn.lock());
         rows = conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.CnBirthday, %1 FROM CLIENTINFO AS CI "
-                                        "WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND (COALESCE(CI.IsRmCnBday, 1) <> 0) "
-                                        "AND (CI.CnBirthday IS NOT NULL) AND (CI.CnBirthday <> '')")
-                             .arg(QLatin1String(kPhone)),
-                         {scope.rightsLevel});
+                                        "WHERE %2 AND (CI.CnBirthday IS NOT NULL) AND (CI.CnBirthday <> '') AND "
+                                        "(COALESCE(CI.IsRmCnBday, 1) <> 0) AND (COALESCE(CI.RangeEdit, 0) < ?)")
+                             .arg(QLatin1String(kPhone), where),
+                         params);
     }
     for (const auto &r : rows) {
         int y = 0, m = 0, d = 0;
