@@ -203,23 +203,35 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
 
     connect(SpinDays, &QSpinBox::valueChanged, this, [this](int v) {
         RemindDays = v;
+        m_dirty = true;
         Reload();
     });
     connect(SpinMinutes, &QSpinBox::valueChanged, this, [this](int v) {
         RemindMinutes = v;
+        m_dirty = true;
         Reload();
     });
-    connect(ChkIsRemind, &QCheckBox::toggled, this, [](bool on) { IsRemind = on; });
+    connect(ChkIsRemind, &QCheckBox::toggled, this, [this](bool on) {
+        IsRemind = on;
+        m_dirty = true;
+    });
     connect(ChkViewCnday, &QCheckBox::toggled, this, [this](bool on) {
         RemindViewCnday = on;
+        m_dirty = true;
         applyLunarPage();
     });
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) {
-        if (!m_loading && i >= 0)
+        if (!m_loading && i >= 0) {
             RemindPageIndex = i;
+            m_dirty = true;
+        }
         updateButtons();
     });
-    connect(this, &QDialog::finished, this, [] { SaveRemindSettings(); });
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_dirty)
+            SaveRemindSettings();
+        m_dirty = false;
+    });
 
     resize(720, 460);
     Reload();
@@ -233,7 +245,11 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
     updateButtons();
 }
 
-TFremind::~TFremind() = default;
+TFremind::~TFremind() {
+    // Closed together with the main window: the changed settings still go into the file.
+    if (m_dirty)
+        SaveRemindSettings();
+}
 
 void TFremind::Reload() {
     if (!DM || !DM->ADOCM.isOpen())

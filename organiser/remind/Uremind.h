@@ -73,6 +73,7 @@ private:
 
     std::array<QList<TRemindRow>, 5> m_rows;
     bool m_loading = false;
+    bool m_dirty = false; // a setting changed since the last write
 };
 
 } // namespace qv

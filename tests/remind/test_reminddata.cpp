@@ -140,6 +140,30 @@ TEST_F(RemindTest, LunarBirthdayFallingInTheNextSolarYear) {
     EXPECT_TRUE(CnBirthdayReminders(conn(), s).isEmpty()) << "cnBirthdayRemind off";
 }
 
+TEST_F(RemindTest, LunarBirthdayOnDay30OfAShortMonthAndInALeapMonth) {
+    // 2027: a month of 29 days; a birthday stored on its 30th falls on its 29th.
+    int month = 0;
+    for (int m = 1; m <= 12 && !month; ++m)
+        if (LunarMonthDays(2027, m) == 29)
+            month = m;
+    ASSERT_GT(month, 0);
+    const QDate day29 = SolarOfLunar(2027, month, false, 29);
+    contact("KH-0001", "三十", {{"CnBirthday", "1980" + LunarMonthText(month, 0) + LunarDayText(30)}});
+    // 2025 has a leap sixth month; 2026 none: a leap-month birthday is kept in the plain month then.
+    contact("KH-0002", "闰月", {{"CnBirthday", "1990" + LunarMonthText(6, 1) + LunarDayText(10)}});
+    auto rows = CnBirthdayReminders(conn(), scopeAt(day29.addDays(-2), 3));
+    ASSERT_EQ(names(rows), QStringList({"三十"}));
+    EXPECT_EQ(rows[0].Date, day29);
+    const QDate plain = SolarOfLunar(2026, 6, false, 10);
+    rows = CnBirthdayReminders(conn(), scopeAt(plain.addDays(-1), 3));
+    ASSERT_EQ(names(rows), QStringList({"闰月"}));
+    EXPECT_EQ(rows[0].Date, plain);
+    const QDate leap = SolarOfLunar(2025, 6, true, 10);
+    rows = CnBirthdayReminders(conn(), scopeAt(leap.addDays(-1), 3));
+    ASSERT_EQ(names(rows), QStringList({"闰月"}));
+    EXPECT_EQ(rows[0].Date, leap);
+}
+
 TEST_F(RemindTest, DueAndTodaysContactsAndMarkingDone) {
     contact("KH-0001", "张三");
     contact("KH-0002", "李四", {{"RangeEdit", 50}});

@@ -93,6 +93,16 @@ TEST_F(RemindWindowTest, SettingsChangedInTheWindowAreWrittenWhenItCloses) {
     EXPECT_FALSE(ReadSetting(ini, "Others", "IsRemind").toBool());
     EXPECT_TRUE(ReadSetting(ini, "Others", "RemindViewCnday").toBool());
     EXPECT_EQ(ReadSetting(ini, "View", "sFont").toInt(), 11) << "other writers' keys are kept";
+
+    // A window closed with the main window still writes what changed; one that changed nothing writes nothing.
+    QFile::remove(dir->path("Config.ini"));
+    { TFremind untouched; }
+    EXPECT_FALSE(QFile::exists(dir->path("Config.ini")));
+    {
+        TFremind other;
+        other.SpinDays->setValue(3);
+    }
+    EXPECT_EQ(ReadSetting(IniFile(dir->path("Config.ini")), "Remind", "Birthday").toInt(), 3);
 }
 
 TEST_F(RemindWindowTest, MarkingDoneAndRemindingAgain) {
