@@ -101,7 +101,8 @@ void TFmain::PostReminderJobs() {
                 return;
             QStringList due;
             try {
-                due = DueContactIDs(DM->ADOCM, QDateTime::currentDateTime(), scope.minutes, scope.rightsLevel);
+                due =
+                    DueContactIDs(DM->ADOCM, QDateTime::currentDateTime(), scope.minutes, scope.rightsLevel);
             } catch (const std::exception &) {
                 return;
             }
@@ -148,7 +149,8 @@ void TFmain::ShowRemindWindow() {
             RzSPRemind->setText(total ? QStringLiteral("提醒(%1)").arg(total) : QStringLiteral("提醒"));
         });
         FRemindTotal = FRemind->counts().total();
-        RzSPRemind->setText(FRemindTotal ? QStringLiteral("提醒(%1)").arg(FRemindTotal) : QStringLiteral("提醒"));
+        RzSPRemind->setText(FRemindTotal ? QStringLiteral("提醒(%1)").arg(FRemindTotal)
+                                         : QStringLiteral("提醒"));
     } else {
         FRemind->Reload();
     }
@@ -171,10 +173,11 @@ void TFmain::LocateContact(const QString &clientID) {
     // Not among the contacts shown: the contact alone (still within the user's range).
     const db::Params params{clientID, RightsLevel};
     if (ListViewShown())
-        ShowClassContacts(ListViewM,
-                          QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI "
-                                         "WHERE (CI.ClientID = ?) AND (CI.RangeEdit < ?)"),
-                          params);
+        ShowClassContacts(
+            ListViewM,
+            QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ClientSex FROM CLIENTINFO AS CI "
+                           "WHERE (CI.ClientID = ?) AND (CI.RangeEdit < ?)"),
+            params);
     else
         SetGridIndicatorWidth(OpenGridQuery(
             QStringLiteral("SELECT * FROM CLIENTINFO WHERE (ClientID = ?) AND (RangeEdit < ?)"), params));

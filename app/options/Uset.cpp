@@ -39,7 +39,7 @@ struct Range {
 };
 // The integer options and what they may hold.
 const Range kRanges[] = {
-    {"Remind", "Birthday", 0, 365},        {"Others", "PMinute", 0, 1440},
+    {"Remind", "Birthday", 0, 365},         {"Others", "PMinute", 0, 1440},
     {"Others", "DlgAutoCloseTime", 1, 300}, {"Others", "AutoIDCount", 0, 99999999},
     {"DBAct", "BakNumber", 0, 10},          {"DBAct", "Option", 0, 2},
     {"Others", "RemindPageIndex", 0, 4},    {"Others", "MinIconType", 1, 6},
@@ -47,9 +47,9 @@ const Range kRanges[] = {
 };
 
 const char *const kPageTitles[] = {"常规", "提醒", "录入", "查找", "备份", "字段"};
-const char *const kPageNotes[] = {
-    "启动、托盘和窗口的设置", "生日、纪念日和联系记录的提醒", "录入联系人时的检查和自动编号",
-    "关键字查找的方式和查找的字段", "退出时的备份和压缩", "联系人字段的显示名称、顺序、宽度和用途"};
+const char *const kPageNotes[] = {"启动、托盘和窗口的设置",       "生日、纪念日和联系记录的提醒",
+                                  "录入联系人时的检查和自动编号", "关键字查找的方式和查找的字段",
+                                  "退出时的备份和压缩",           "联系人字段的显示名称、顺序、宽度和用途"};
 
 QVariant globalValue(const SettingKey &k) {
     return std::visit(
@@ -97,7 +97,8 @@ QString defaultWavChooser(QWidget *parent, const QString &current) {
 }
 
 QString defaultFolderChooser(QWidget *parent, const QString &current) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择备份文件夹"), absoluteInProgram(current));
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择备份文件夹"),
+                                             absoluteInProgram(current));
 }
 
 QGroupBox *group(const QString &title, QWidget *parent) {
@@ -173,15 +174,17 @@ TFset::TFset(int page, QWidget *parent) : QDialog(parent) {
     Pages->setObjectName(QStringLiteral("Pages"));
     const char *const icons[] = {"preferences-system", "appointment-soon", "document-edit",
                                  "edit-find",          "document-save",    "view-list-details"};
-    const QStyle::StandardPixmap fallbacks[] = {QStyle::SP_ComputerIcon,     QStyle::SP_MessageBoxInformation,
-                                                QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView,
-                                                QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogListView};
+    const QStyle::StandardPixmap fallbacks[] = {
+        QStyle::SP_ComputerIcon,           QStyle::SP_MessageBoxInformation,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_DialogSaveButton,       QStyle::SP_FileDialogListView};
     QWidget *built[] = {buildGeneralPage(), buildRemindPage(), buildInputPage(),
                         buildSearchPage(),  buildBackupPage(), buildFieldsPage()};
     for (int i = 0; i < PageCount; ++i) {
         built[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         Pages->addWidget(built[i]);
-        new QListWidgetItem(CommandIcon(icons[i], fallbacks[i]), QString::fromUtf8(kPageTitles[i]), ListPages);
+        new QListWidgetItem(CommandIcon(icons[i], fallbacks[i]), QString::fromUtf8(kPageTitles[i]),
+                            ListPages);
     }
     body->addWidget(ListPages);
     body->addWidget(Pages, 1);
@@ -191,7 +194,8 @@ TFset::TFset(int page, QWidget *parent) : QDialog(parent) {
             return;
         Pages->setCurrentIndex(row);
         title->setText(QStringLiteral("选项 - ") + QString::fromUtf8(kPageTitles[row]));
-        note->setText(QString::fromUtf8(kPageNotes[row]) + (m_viewOnly ? QStringLiteral("（只能查看）") : QString()));
+        note->setText(QString::fromUtf8(kPageNotes[row]) +
+                      (m_viewOnly ? QStringLiteral("（只能查看）") : QString()));
     });
 
     auto *buttons = new QHBoxLayout;
@@ -326,26 +330,30 @@ QWidget *TFset::buildGeneralPage() {
     sl->addWidget(addCheck(start, "Others", "IsRunOne", QStringLiteral("只允许运行一个程序")));
     sl->addWidget(addCheck(start, "Others", "IsCheckUpdate", QStringLiteral("显示软件更新提示")));
     auto *sf = new QFormLayout;
-    sf->addRow(QStringLiteral("启动时显示的页面："),
-               addCombo(start, "View", "DefaultViewPage", QStringLiteral("启动时显示的页面"),
-                        {{QStringLiteral("通讯录"), 0}, {QStringLiteral("日记"), 1}, {QStringLiteral("短信"), 2}}));
+    sf->addRow(
+        QStringLiteral("启动时显示的页面："),
+        addCombo(start, "View", "DefaultViewPage", QStringLiteral("启动时显示的页面"),
+                 {{QStringLiteral("通讯录"), 0}, {QStringLiteral("日记"), 1}, {QStringLiteral("短信"), 2}}));
     sl->addLayout(sf);
     v->addWidget(start);
 
     auto *tray = group(QStringLiteral(" 窗口和托盘 "), page);
     auto *tl = new QVBoxLayout(tray);
     tl->addWidget(addCheck(tray, "Others", "IsMinIcon", QStringLiteral("最小化窗口时隐藏到系统托盘")));
-    tl->addWidget(addCheck(tray, "Others", "IsShowMinIcon", QStringLiteral("点关闭按钮时询问是退出还是隐藏到托盘")));
+    tl->addWidget(
+        addCheck(tray, "Others", "IsShowMinIcon", QStringLiteral("点关闭按钮时询问是退出还是隐藏到托盘")));
     auto *tf = new QFormLayout;
     tf->addRow(QStringLiteral("不询问时点关闭按钮："),
                addCombo(tray, "Others", "MinIconType", QStringLiteral("不询问时点关闭按钮"),
                         {{QStringLiteral("退出程序"), 1}, {QStringLiteral("隐藏到系统托盘"), 6}}));
     tl->addLayout(tf);
     tl->addWidget(addCheck(tray, "Others", "IsViewSysNode", QStringLiteral("分组树中显示系统分组")));
-    tl->addWidget(addCheck(tray, "Others", "UDiskSave", QStringLiteral("退出时不保存窗口布局（在U盘上使用时）")));
+    tl->addWidget(
+        addCheck(tray, "Others", "UDiskSave", QStringLiteral("退出时不保存窗口布局（在U盘上使用时）")));
     auto *af = new QFormLayout;
     af->addRow(QStringLiteral("提示框自动关闭时间："),
-               addSpin(tray, "Others", "DlgAutoCloseTime", QStringLiteral("提示框自动关闭时间"), QStringLiteral(" 秒")));
+               addSpin(tray, "Others", "DlgAutoCloseTime", QStringLiteral("提示框自动关闭时间"),
+                       QStringLiteral(" 秒")));
     tl->addLayout(af);
     v->addWidget(tray);
     v->addStretch(1);
@@ -413,10 +421,13 @@ QWidget *TFset::buildInputPage() {
     QWidget *page = pageWidget(this, v);
     auto *g = group(QStringLiteral(" 录入检查 "), page);
     auto *gl = new QVBoxLayout(g);
-    gl->addWidget(addCheck(g, "Others", "CheckSameName", QStringLiteral("输入姓名后检查是否已有同名的联系人")));
-    gl->addWidget(addCheck(g, "Others", "CheckSameNumber", QStringLiteral("输入电话号码后检查号码是否已经存在")));
+    gl->addWidget(
+        addCheck(g, "Others", "CheckSameName", QStringLiteral("输入姓名后检查是否已有同名的联系人")));
+    gl->addWidget(
+        addCheck(g, "Others", "CheckSameNumber", QStringLiteral("输入电话号码后检查号码是否已经存在")));
     gl->addWidget(addCheck(g, "Others", "CheckMobileValid", QStringLiteral("检查手机号码是否有效")));
-    gl->addWidget(addCheck(g, "Others", "IsVMessage", QStringLiteral("检查结果用提示框显示（否则显示在状态栏）")));
+    gl->addWidget(
+        addCheck(g, "Others", "IsVMessage", QStringLiteral("检查结果用提示框显示（否则显示在状态栏）")));
     gl->addWidget(addCheck(g, "Others", "IsShowMsgSort", QStringLiteral("保存没有分组的联系人时提示")));
     gl->addWidget(addCheck(g, "Others", "IsShowMsgMob", QStringLiteral("用定时消息显示号码归属地")));
     v->addWidget(g);
@@ -430,7 +441,8 @@ QWidget *TFset::buildInputPage() {
     LabelAutoIDPreview = new QLabel(a);
     LabelAutoIDPreview->setObjectName(QStringLiteral("LabelAutoIDPreview"));
     f->addRow(QStringLiteral("下一个编号："), LabelAutoIDPreview);
-    auto *hint = new QLabel(QStringLiteral("格式中的 %d 换成数字，%.4d 为四位数字（不足补零），如 A%.4d 得到 A0001。"), a);
+    auto *hint = new QLabel(
+        QStringLiteral("格式中的 %d 换成数字，%.4d 为四位数字（不足补零），如 A%.4d 得到 A0001。"), a);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #5a6b80;"));
     f->addRow(hint);
@@ -480,7 +492,8 @@ QWidget *TFset::buildBackupPage() {
     BtnBakPath->setAutoDefault(false);
     row->addWidget(BtnBakPath);
     f->addRow(QStringLiteral("备份文件夹："), row);
-    QSpinBox *number = addSpin(b, "DBAct", "BakNumber", QStringLiteral("保留备份个数"), QStringLiteral(" 个"));
+    QSpinBox *number =
+        addSpin(b, "DBAct", "BakNumber", QStringLiteral("保留备份个数"), QStringLiteral(" 个"));
     number->setSpecialValueText(QStringLiteral("全部保留"));
     f->addRow(QStringLiteral("保留备份个数："), number);
     f->addRow(addCheck(b, "Others", "BakRemind", QStringLiteral("超过30天没有备份时提醒")));
@@ -537,7 +550,8 @@ QString TFset::checkTexts() {
     if (format.isEmpty() || FormatAutoID(format, 1) == FormatAutoID(format, 2))
         return QStringLiteral("“编号格式”中要有一个数字的位置（%d），如 A%.4d。");
     m_textPage = PageRemind;
-    if (check(QStringLiteral("IsWav"))->isChecked() && edit(QStringLiteral("WavPath"))->text().trimmed().isEmpty())
+    if (check(QStringLiteral("IsWav"))->isChecked() &&
+        edit(QStringLiteral("WavPath"))->text().trimmed().isEmpty())
         return QStringLiteral("“声音文件”不能为空，或者不选“有提醒时播放声音”。");
     return {};
 }

@@ -23,7 +23,18 @@
 namespace qv {
 namespace {
 
-enum Col { ColField, ColDefault, ColName, ColDisplay, ColWidth, ColFastInput, ColExport, ColDetail, ColCard, ColCount };
+enum Col {
+    ColField,
+    ColDefault,
+    ColName,
+    ColDisplay,
+    ColWidth,
+    ColFastInput,
+    ColExport,
+    ColDetail,
+    ColCard,
+    ColCount
+};
 constexpr int kMinWidth = 20, kMaxWidth = 2000, kNameLength = 50;
 
 QTableWidgetItem *textItem(const QString &text, bool editable) {
@@ -62,7 +73,8 @@ QWidget *TFset::buildSearchPage() {
     auto *hl = new QVBoxLayout(how);
     hl->addWidget(addCheck(how, "Find", "AtOnce", QStringLiteral("输入关键字时立即查找")));
     hl->addWidget(addCheck(how, "Others", "IsSortSeach", QStringLiteral("只在当前选中的分组中查找")));
-    auto *note = new QLabel(QStringLiteral("关键字可以用空格分开多个词，每个词在下面“查找字段”中选中的字段里查找。"), how);
+    auto *note = new QLabel(
+        QStringLiteral("关键字可以用空格分开多个词，每个词在下面“查找字段”中选中的字段里查找。"), how);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #5a6b80;"));
     hl->addWidget(note);
@@ -95,9 +107,10 @@ QWidget *TFset::buildFieldsPage() {
     GridFields = new QTableWidget(page);
     GridFields->setObjectName(QStringLiteral("GridFields"));
     GridFields->setColumnCount(ColCount);
-    GridFields->setHorizontalHeaderLabels({QStringLiteral("字段"), QStringLiteral("默认名称"), QStringLiteral("显示名称"),
-                                           QStringLiteral("显示"), QStringLiteral("宽度"), QStringLiteral("快速输入"),
-                                           QStringLiteral("导出"), QStringLiteral("细节"), QStringLiteral("名片")});
+    GridFields->setHorizontalHeaderLabels(
+        {QStringLiteral("字段"), QStringLiteral("默认名称"), QStringLiteral("显示名称"),
+         QStringLiteral("显示"), QStringLiteral("宽度"), QStringLiteral("快速输入"), QStringLiteral("导出"),
+         QStringLiteral("细节"), QStringLiteral("名片")});
     GridFields->verticalHeader()->hide();
     GridFields->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     GridFields->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -177,7 +190,9 @@ void TFset::loadFields() {
                 f.defaultName = q.text(QStringLiteral("DefaultDisplayName"));
                 f.width = q.value(QStringLiteral("DisplayWidth")).toInt();
                 f.sort = q.value(QStringLiteral("DisplaySort")).toInt();
-                auto flag = [&q](const char *name) { return q.value(QString::fromLatin1(name)).toInt() != 0; };
+                auto flag = [&q](const char *name) {
+                    return q.value(QString::fromLatin1(name)).toInt() != 0;
+                };
                 f.display = flag("IsDisplay");
                 f.fastInput = flag("IsFastInput");
                 f.fastInputView = flag("IsFastInputView");
@@ -191,7 +206,8 @@ void TFset::loadFields() {
             }
             q.close();
         } catch (const std::exception &e) {
-            msgError(QStringLiteral("不能读取字段设置：") + QString::fromUtf8(e.what()), QStringLiteral("选项"));
+            msgError(QStringLiteral("不能读取字段设置：") + QString::fromUtf8(e.what()),
+                     QStringLiteral("选项"));
         }
     }
     std::stable_sort(m_fieldsLoaded.begin(), m_fieldsLoaded.end(),
@@ -207,7 +223,8 @@ void TFset::loadFields() {
             continue;
         auto *item = new QListWidgetItem(f.name.isEmpty() ? f.field : f.name, ListSearchFields);
         item->setData(Qt::UserRole, f.id);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | (m_viewOnly ? Qt::NoItemFlags : Qt::ItemIsSelectable));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
+                       (m_viewOnly ? Qt::NoItemFlags : Qt::ItemIsSelectable));
         item->setCheckState(f.search ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
@@ -297,7 +314,8 @@ bool TFset::saveFields(QString &error) {
         if (old == m_fieldsLoaded.end())
             continue;
         if (f.name != old->name || f.display != old->display || f.fastInput != old->fastInput ||
-            f.exportOn != old->exportOn || f.detail != old->detail || f.card != old->card || f.search != old->search)
+            f.exportOn != old->exportOn || f.detail != old->detail || f.card != old->card ||
+            f.search != old->search)
             changedRows.push_back(&f);
         if (f.width != old->width)
             widths.emplace_back(f.field, f.width);
@@ -308,10 +326,11 @@ bool TFset::saveFields(QString &error) {
     try {
         db::Transaction t(DM->ADOCM);
         for (const FieldRow *f : changedRows)
-            DM->ADOCM.exec(QStringLiteral("UPDATE CFIELDNAME SET DisplayName = ?, IsDisplay = ?, IsFastInput = ?, "
-                                          "IsExport = ?, IsDetail = ?, IsCard = ?, IsSeach = ? WHERE FieldID = ?"),
-                           {f->name, f->display ? 1 : 0, f->fastInput ? 1 : 0, f->exportOn ? 1 : 0, f->detail ? 1 : 0,
-                            f->card ? 1 : 0, f->search ? 1 : 0, f->id});
+            DM->ADOCM.exec(
+                QStringLiteral("UPDATE CFIELDNAME SET DisplayName = ?, IsDisplay = ?, IsFastInput = ?, "
+                               "IsExport = ?, IsDetail = ?, IsCard = ?, IsSeach = ? WHERE FieldID = ?"),
+                {f->name, f->display ? 1 : 0, f->fastInput ? 1 : 0, f->exportOn ? 1 : 0, f->detail ? 1 : 0,
+                 f->card ? 1 : 0, f->search ? 1 : 0, f->id});
         if (!widths.empty() && !SaveColumnWidths(DM->ADOCM, QStringLiteral("CLIENTINFO"), widths))
             throw std::runtime_error("DisplayWidth");
         if (reordered && !SaveColumnOrder(DM->ADOCM, QStringLiteral("CLIENTINFO"), order))

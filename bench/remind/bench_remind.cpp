@@ -31,7 +31,8 @@ qv::db::Connection &database(int count) {
 double bareMs(qv::db::Connection &c) {
     QElapsedTimer t;
     t.start();
-    qv::db::Statement st(c, QStringLiteral("SELECT ClientID, ClientName, Birthday, MobileTel FROM CLIENTINFO"));
+    qv::db::Statement st(c,
+                         QStringLiteral("SELECT ClientID, ClientName, Birthday, MobileTel FROM CLIENTINFO"));
     size_t bytes = 0;
     while (sqlite3_step(st.handle()) == SQLITE_ROW)
         for (int i = 0; i < 4; ++i)

@@ -112,12 +112,13 @@ QList<TRemindRow> yearlyReminders(db::Connection &conn, const TRemindScope &scop
 QList<TRemindRow> contactRows(db::Connection &conn, const QDate &today, const QString &where,
                               const db::Params &params) {
     const QString sql =
-        QStringLiteral("SELECT C.ContactID, C.ClientID, COALESCE(NULLIF(CI.ClientName, ''), C.XClientName), %1, "
-                       "C.NextContactDate, COALESCE(NULLIF(C.NextTaskMatter, ''), C.ContactContent), "
-                       "COALESCE(C.IsRemindOver, 0) FROM CONTACT AS C INNER JOIN CLIENTINFO AS CI ON "
-                       "CI.ClientID = C.ClientID WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND "
-                       "(C.NextContactDate IS NOT NULL) AND (C.NextContactDate <> '') AND %2 "
-                       "ORDER BY C.NextContactDate, C.ContactID")
+        QStringLiteral(
+            "SELECT C.ContactID, C.ClientID, COALESCE(NULLIF(CI.ClientName, ''), C.XClientName), %1, "
+            "C.NextContactDate, COALESCE(NULLIF(C.NextTaskMatter, ''), C.ContactContent), "
+            "COALESCE(C.IsRemindOver, 0) FROM CONTACT AS C INNER JOIN CLIENTINFO AS CI ON "
+            "CI.ClientID = C.ClientID WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND "
+            "(C.NextContactDate IS NOT NULL) AND (C.NextContactDate <> '') AND %2 "
+            "ORDER BY C.NextContactDate, C.ContactID")
             .arg(QLatin1String(kPhone), where);
     std::vector<std::vector<QVariant>> rows;
     {
@@ -245,15 +246,17 @@ QDate NextLunarDate(int month, bool leap, int day, const QDate &today, int *luna
 QList<TRemindRow> BirthdayReminders(db::Connection &conn, const TRemindScope &scope) {
     return yearlyReminders(
         conn, scope,
-        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.Birthday, %1 FROM CLIENTINFO AS CI").arg(QLatin1String(kPhone)),
+        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.Birthday, %1 FROM CLIENTINFO AS CI")
+            .arg(QLatin1String(kPhone)),
         QStringLiteral("CI.Birthday"), QStringLiteral("(COALESCE(CI.IsRmBday, 1) <> 0)"));
 }
 
 QList<TRemindRow> ComDayReminders(db::Connection &conn, const TRemindScope &scope) {
-    return yearlyReminders(conn, scope,
-                           QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ComDay, %1, CI.ComEvent FROM CLIENTINFO AS CI")
-                               .arg(QLatin1String(kPhone)),
-                           QStringLiteral("CI.ComDay"), QStringLiteral("1=1"));
+    return yearlyReminders(
+        conn, scope,
+        QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.ComDay, %1, CI.ComEvent FROM CLIENTINFO AS CI")
+            .arg(QLatin1String(kPhone)),
+        QStringLiteral("CI.ComDay"), QStringLiteral("1=1"));
 }
 
 QList<TRemindRow> ContactReminders(db::Connection &conn, const TRemindScope &scope) {
@@ -261,7 +264,8 @@ QList<TRemindRow> ContactReminders(db::Connection &conn, const TRemindScope &sco
     const QDateTime soon = scope.now.addSecs(qint64(qMax(0, scope.minutes)) * 60);
     if (soon > until)
         until = soon;
-    return contactRows(conn, scope.today, QStringLiteral("(COALESCE(C.IsRemindOver, 0) = 0) AND (C.NextContactDate <= ?)"),
+    return contactRows(conn, scope.today,
+                       QStringLiteral("(COALESCE(C.IsRemindOver, 0) = 0) AND (C.NextContactDate <= ?)"),
                        {scope.rightsLevel, db::dateTimeText(until)});
 }
 
@@ -280,11 +284,12 @@ QList<TRemindRow> CnBirthdayReminders(db::Connection &conn, const TRemindScope &
         const QString where = lunarFilter(scope, params);
         params.push_back(scope.rightsLevel);
         std::lock_guard lock(conn.lock());
-        rows = conn.rows(QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.CnBirthday, %1 FROM CLIENTINFO AS CI "
-                                        "WHERE %2 AND (CI.CnBirthday IS NOT NULL) AND (CI.CnBirthday <> '') AND "
-                                        "(COALESCE(CI.IsRmCnBday, 1) <> 0) AND (COALESCE(CI.RangeEdit, 0) < ?)")
-                             .arg(QLatin1String(kPhone), where),
-                         params);
+        rows = conn.rows(
+            QStringLiteral("SELECT CI.ClientID, CI.ClientName, CI.CnBirthday, %1 FROM CLIENTINFO AS CI "
+                           "WHERE %2 AND (CI.CnBirthday IS NOT NULL) AND (CI.CnBirthday <> '') AND "
+                           "(COALESCE(CI.IsRmCnBday, 1) <> 0) AND (COALESCE(CI.RangeEdit, 0) < ?)")
+                .arg(QLatin1String(kPhone), where),
+            params);
     }
     for (const auto &r : rows) {
         int y = 0, m = 0, d = 0;
@@ -331,10 +336,11 @@ QStringList DueContactIDs(db::Connection &conn, const QDateTime &now, int minute
     std::lock_guard lock(conn.lock());
     QStringList due;
     for (const auto &r : conn.rows(
-             QStringLiteral("SELECT C.ContactID FROM CONTACT AS C INNER JOIN CLIENTINFO AS CI ON CI.ClientID = "
-                            "C.ClientID WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND (COALESCE(C.IsRemindOver, 0) = 0) "
-                            "AND (C.NextContactDate IS NOT NULL) AND (C.NextContactDate <> '') AND "
-                            "(C.NextContactDate <= ?) ORDER BY C.ContactID"),
+             QStringLiteral(
+                 "SELECT C.ContactID FROM CONTACT AS C INNER JOIN CLIENTINFO AS CI ON CI.ClientID = "
+                 "C.ClientID WHERE (COALESCE(CI.RangeEdit, 0) < ?) AND (COALESCE(C.IsRemindOver, 0) = 0) "
+                 "AND (C.NextContactDate IS NOT NULL) AND (C.NextContactDate <> '') AND "
+                 "(C.NextContactDate <= ?) ORDER BY C.ContactID"),
              {rightsLevel, db::dateTimeText(now.addSecs(qint64(qMax(0, minutes)) * 60))}))
         due << r[0].toString();
     return due;
@@ -352,7 +358,8 @@ TRemindCounts CountReminders(db::Connection &conn, const TRemindScope &scope) {
 
 bool MarkContactDone(db::Connection &conn, qint64 contactID) {
     std::lock_guard lock(conn.lock());
-    return conn.exec(QStringLiteral("UPDATE CONTACT SET IsRemindOver = 1 WHERE ContactID = ?"), {contactID}) > 0;
+    return conn.exec(QStringLiteral("UPDATE CONTACT SET IsRemindOver = 1 WHERE ContactID = ?"), {contactID}) >
+           0;
 }
 
 } // namespace qv

@@ -24,13 +24,13 @@ struct TRemindRow {
     QString ClientID;
     QString Name;
     QString Phone;
-    QDate Date;          // the day the reminder falls on (this year's or next year's occurrence)
-    QDateTime DateTime;  // contacts: the NextContactDate
-    int DaysAhead = 0;   // days from today; negative for an overdue contact
-    int Years = -1;      // age, or years since the anniversary; -1 when the year is not known
-    QString Text;        // anniversary: its note; contacts: what to do; lunar: the stored lunar date
+    QDate Date;         // the day the reminder falls on (this year's or next year's occurrence)
+    QDateTime DateTime; // contacts: the NextContactDate
+    int DaysAhead = 0;  // days from today; negative for an overdue contact
+    int Years = -1;     // age, or years since the anniversary; -1 when the year is not known
+    QString Text;       // anniversary: its note; contacts: what to do; lunar: the stored lunar date
     qint64 ContactID = 0;
-    bool Done = false;   // contacts: IsRemindOver
+    bool Done = false; // contacts: IsRemindOver
 };
 
 // What the reminders look at: today, the look-ahead and the user's access range.

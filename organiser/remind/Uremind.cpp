@@ -52,7 +52,8 @@ QString yearsText(int years) {
 }
 
 QString dateWithWeek(const QDate &d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + WeekDayName(d.dayOfWeek() % 7, wnChinese);
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           WeekDayName(d.dayOfWeek() % 7, wnChinese);
 }
 
 QString contactState(const TRemindRow &r, const QDateTime &now) {
@@ -71,8 +72,8 @@ QStringList cellsOf(TRemindKind kind, const TRemindRow &r, const QDateTime &now)
         return {r.Name, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Phone, r.Text};
     case TRemindKind::Contact:
     case TRemindKind::DayContact:
-        return {r.Name, r.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")), contactState(r, now), r.Phone,
-                r.Text};
+        return {r.Name, r.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")), contactState(r, now),
+                r.Phone, r.Text};
     case TRemindKind::CnBirthday:
         return {r.Name, r.Text, dateWithWeek(r.Date), aheadText(r.DaysAhead), yearsText(r.Years), r.Phone};
     }
@@ -164,7 +165,8 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
         tl->setContentsMargins(4, 4, 4, 4);
         tl->addWidget(g);
         PageControl->addTab(tab, QString::fromUtf8(p.title));
-        connect(g, &QTableWidget::cellDoubleClicked, this, [this, i](int row, int) { gridDoubleClicked(i, row); });
+        connect(g, &QTableWidget::cellDoubleClicked, this,
+                [this, i](int row, int) { gridDoubleClicked(i, row); });
         connect(g, &QTableWidget::itemSelectionChanged, this, &TFremind::updateButtons);
     }
     auto *pl = new QHBoxLayout;
@@ -237,9 +239,10 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
     Reload();
     applyLunarPage();
     m_loading = true;
-    const int first = RemindPageIndex >= 0 && RemindPageIndex < 5 && PageControl->isTabVisible(RemindPageIndex)
-                          ? RemindPageIndex
-                          : 0;
+    const int first =
+        RemindPageIndex >= 0 && RemindPageIndex < 5 && PageControl->isTabVisible(RemindPageIndex)
+            ? RemindPageIndex
+            : 0;
     PageControl->setCurrentIndex(first);
     m_loading = false;
     updateButtons();
@@ -318,7 +321,8 @@ void TFremind::fillPage(TRemindKind kind) {
 void TFremind::updateTabTexts() {
     for (int i = 0; i < 5; ++i) {
         const QString title = QString::fromUtf8(pages()[i].title);
-        PageControl->setTabText(i, m_rows[i].isEmpty() ? title : QStringLiteral("%1(%2)").arg(title).arg(m_rows[i].size()));
+        PageControl->setTabText(
+            i, m_rows[i].isEmpty() ? title : QStringLiteral("%1(%2)").arg(title).arg(m_rows[i].size()));
     }
 }
 
@@ -370,7 +374,8 @@ void TFremind::BtnResetDoneClick() {
 }
 
 bool TFremind::ResetAllContactReminders() {
-    if (!DM || !msgYesNo(QStringLiteral("确定要把全部联系记录重新设为需要提醒吗？"), QStringLiteral("提示"), false))
+    if (!DM ||
+        !msgYesNo(QStringLiteral("确定要把全部联系记录重新设为需要提醒吗？"), QStringLiteral("提示"), false))
         return false;
     try {
         SetColumnForAll(DM->ADOCM, QStringLiteral("CONTACT"), QStringLiteral("IsRemindOver"), false);

@@ -75,7 +75,8 @@ TEST_F(OptionsTest, EveryOptionKeyRoundTripsWithItsTypeAndOtherKeysAreKept) {
         if (!k.byOptions || k.key == "Code")
             continue;
         const QVariant v = changeControl(w, k.key);
-        ASSERT_TRUE(v.isValid()) << "no control for [" << k.section.toStdString() << "] " << k.key.toStdString();
+        ASSERT_TRUE(v.isValid()) << "no control for [" << k.section.toStdString() << "] "
+                                 << k.key.toStdString();
         set.insert(k.section + "/" + k.key, v);
     }
     w.PageSearchTabs->setCurrentIndex(1);
@@ -87,15 +88,18 @@ TEST_F(OptionsTest, EveryOptionKeyRoundTripsWithItsTypeAndOtherKeysAreKept) {
     for (auto it = set.begin(); it != set.end(); ++it) {
         const QString section = it.key().section('/', 0, 0), key = it.key().section('/', 1);
         const SettingKey *k = FindSetting(section, key);
-        const QVariant back = key == "BakNumber" ? QVariant(ini.readInteger(section, key, -1))
-                                                 : ReadSetting(ini, section, key);
+        const QVariant back =
+            key == "BakNumber" ? QVariant(ini.readInteger(section, key, -1)) : ReadSetting(ini, section, key);
         EXPECT_EQ(back, it.value()) << it.key().toStdString();
         EXPECT_EQ(back.typeId(), it.value().typeId()) << it.key().toStdString();
         // The running program has the new value too.
-        std::visit([&](auto p) {
-            if constexpr (!std::is_same_v<decltype(p), std::monostate>)
-                EXPECT_EQ(QVariant::fromValue(*p).toString(), it.value().toString()) << it.key().toStdString();
-        }, k->variable);
+        std::visit(
+            [&](auto p) {
+                if constexpr (!std::is_same_v<decltype(p), std::monostate>)
+                    EXPECT_EQ(QVariant::fromValue(*p).toString(), it.value().toString())
+                        << it.key().toStdString();
+            },
+            k->variable);
     }
     EXPECT_EQ(ini.readInteger("View", "sFont", 0), 11);
     EXPECT_EQ(ini.readString("Others", "LastBakDate"), "2026-01-05");
@@ -125,8 +129,9 @@ TEST_F(OptionsTest, ValuesOutOfRangeAndBadTextsAreRefusedNamingTheField) {
         int value;
         bool refused;
     } rows[] = {
-        {"DBAct", "BakNumber", 0, false}, {"DBAct", "BakNumber", 10, false}, {"DBAct", "BakNumber", 11, true},
-        {"DBAct", "BakNumber", -1, true}, {"Remind", "Birthday", 366, true}, {"Others", "PMinute", 1441, true},
+        {"DBAct", "BakNumber", 0, false},        {"DBAct", "BakNumber", 10, false},
+        {"DBAct", "BakNumber", 11, true},        {"DBAct", "BakNumber", -1, true},
+        {"Remind", "Birthday", 366, true},       {"Others", "PMinute", 1441, true},
         {"Others", "DlgAutoCloseTime", 0, true}, {"Others", "AutoIDCount", -1, true},
     };
     for (const Row &r : rows) {
@@ -138,7 +143,8 @@ TEST_F(OptionsTest, ValuesOutOfRangeAndBadTextsAreRefusedNamingTheField) {
 
     struct Text {
         const char *key, *value, *names;
-    } texts[] = {{"BakPath", "  ", "备份文件夹"}, {"AutoIDFormat", "ABC", "编号格式"}, {"WavPath", "", "声音文件"}};
+    } texts[] = {
+        {"BakPath", "  ", "备份文件夹"}, {"AutoIDFormat", "ABC", "编号格式"}, {"WavPath", "", "声音文件"}};
     for (const Text &t : texts) {
         TFset w;
         w.check("IsWav")->setChecked(true);
@@ -149,7 +155,8 @@ TEST_F(OptionsTest, ValuesOutOfRangeAndBadTextsAreRefusedNamingTheField) {
         const QStringList m = messages();
         ASSERT_EQ(m.size(), 1) << t.key;
         EXPECT_TRUE(m[0].contains(QString::fromUtf8(t.names))) << m[0].toStdString();
-        EXPECT_EQ(w.Pages->currentWidget(), w.edit(t.key)->parentWidget()->parentWidget()) << "its page is shown";
+        EXPECT_EQ(w.Pages->currentWidget(), w.edit(t.key)->parentWidget()->parentWidget())
+            << "its page is shown";
         EXPECT_FALSE(QFile::exists(ConfigFilePath())) << "nothing stored";
     }
 }
@@ -188,10 +195,12 @@ TEST_F(OptionsTest, FieldPageWritesOnlyWhatChangedInOneTransaction) {
     c.exec("UPDATE CFIELDNAME SET DisplayWidth = 222 WHERE OldFieldName = 'COName'");
     ASSERT_TRUE(w.BtnOKClick()) << messages().join("\n").toStdString();
     EXPECT_TRUE(w.fieldsChanged());
-    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(), "名字");
+    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(),
+              "名字");
     EXPECT_EQ(c.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toInt(), 130);
     EXPECT_EQ(c.scalar("SELECT IsDisplay FROM CFIELDNAME WHERE OldFieldName = 'ClientSName'").toInt(), 1);
-    EXPECT_EQ(c.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientSName'").toInt(), sname - 1);
+    EXPECT_EQ(c.scalar("SELECT DisplaySort FROM CFIELDNAME WHERE OldFieldName = 'ClientSName'").toInt(),
+              sname - 1);
     EXPECT_EQ(c.scalar("SELECT DisplayWidth FROM CFIELDNAME WHERE OldFieldName = 'COName'").toInt(), 222);
     EXPECT_EQ(xlogRows("修改字段设置"), 1);
 
@@ -206,10 +215,12 @@ TEST_F(OptionsTest, FieldPageWritesOnlyWhatChangedInOneTransaction) {
     again.GridFields->item(row(again, "COName"), 4)->setText("5");
     EXPECT_FALSE(again.BtnOKClick());
     EXPECT_TRUE(messages().join("").contains("宽度"));
-    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(), "名字");
+    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(),
+              "名字");
     again.GridFields->item(row(again, "COName"), 4)->setText("100");
     ASSERT_TRUE(again.BtnOKClick());
-    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(), "姓名");
+    EXPECT_EQ(c.scalar("SELECT DisplayName FROM CFIELDNAME WHERE OldFieldName = 'ClientName'").toString(),
+              "姓名");
 
     // The search page's fields are the IsSeach flags.
     TFset search(TFset::PageSearch);
@@ -250,7 +261,8 @@ TEST_F(OptionsTest, ScreenshotsOfEveryPage) {
         if (i == TFset::PageSearch)
             for (int t = 0; t < 2; ++t) {
                 w.PageSearchTabs->setCurrentIndex(t);
-                EXPECT_TRUE(w.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/options_page%1_%2.png").arg(i).arg(t)));
+                EXPECT_TRUE(
+                    w.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/options_page%1_%2.png").arg(i).arg(t)));
             }
         else
             EXPECT_TRUE(w.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/options_page%1.png").arg(i)));

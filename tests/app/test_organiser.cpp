@@ -20,8 +20,9 @@ protected:
         c.open(dir.databasePath(), DatabasePassword(dir.folder()));
         c.exec("DELETE FROM CONTACT");
         c.exec("DELETE FROM CLIENTINFO");
-        c.exec("INSERT INTO CLIENTINFO(ClientID, ClientName, Birthday, RangeEdit) VALUES('KH-1', '寿星', ?, 0)",
-               {db::dateText(QDate::currentDate().addYears(-40))});
+        c.exec(
+            "INSERT INTO CLIENTINFO(ClientID, ClientName, Birthday, RangeEdit) VALUES('KH-1', '寿星', ?, 0)",
+            {db::dateText(QDate::currentDate().addYears(-40))});
         c.exec("INSERT INTO CLIENTINFO(ClientID, ClientName, RangeEdit) VALUES('KH-2', '路人', 0)");
     }
     void startAndSettle() {

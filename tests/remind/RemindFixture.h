@@ -27,8 +27,9 @@ struct RemindTest : DataModuleTest {
     }
     qint64 logRow(const QString &clientID, const QDateTime &next, bool done = false,
                   const QString &matter = QStringLiteral("回访")) {
-        conn().exec("INSERT INTO CONTACT(ClientID, NextContactDate, IsRemindOver, NextTaskMatter) VALUES(?,?,?,?)",
-                    {clientID, qv::db::dateTimeText(next), done ? 1 : 0, matter});
+        conn().exec(
+            "INSERT INTO CONTACT(ClientID, NextContactDate, IsRemindOver, NextTaskMatter) VALUES(?,?,?,?)",
+            {clientID, qv::db::dateTimeText(next), done ? 1 : 0, matter});
         return conn().lastInsertId();
     }
     static qv::TRemindScope scopeAt(const QDate &today, int days = 7) {

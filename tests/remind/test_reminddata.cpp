@@ -41,7 +41,8 @@ TEST(RemindDates, StoredDateForms) {
 TEST(RemindDates, SolarOfLunarIsTheInverseOfTheLunarDate) {
     for (QDate d(2019, 1, 1); d <= QDate(2031, 12, 31); d = d.addDays(1)) {
         const LunarDateRecord l = LunarDate(SerialOf(d));
-        ASSERT_EQ(SolarOfLunar(l.year, l.month, l.leap != 0, l.day), d) << d.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(SolarOfLunar(l.year, l.month, l.leap != 0, l.day), d)
+            << d.toString(Qt::ISODate).toStdString();
     }
     // Day 30 of a 29-day month falls on its 29th; a leap month only where the year has one.
     for (int m = 1; m <= 12; ++m)
@@ -75,7 +76,8 @@ TEST(RemindDates, StoredLunarBirthdays) {
         bool leap = false;
         ASSERT_EQ(ParseCnBirthday(QString::fromUtf8(r.text), y, m, leap, d), r.ok) << r.text;
         if (r.ok)
-            EXPECT_EQ(std::make_tuple(y, m, leap, d), std::make_tuple(r.year, r.month, r.leap, r.day)) << r.text;
+            EXPECT_EQ(std::make_tuple(y, m, leap, d), std::make_tuple(r.year, r.month, r.leap, r.day))
+                << r.text;
     }
 }
 
@@ -122,8 +124,10 @@ TEST_F(RemindTest, LunarBirthdayFallingInTheNextSolarYear) {
     // The lunar date of 2027-01-02 is still in the lunar year that began in 2026.
     const LunarDateRecord l = LunarDate(SerialOf(QDate(2027, 1, 2)));
     ASSERT_EQ(l.year, 2026);
-    contact("KH-0001", "农历", {{"CnBirthday", "1970" + LunarMonthText(l.month, l.leap) + LunarDayText(l.day)}});
-    contact("KH-0002", "不提醒", {{"CnBirthday", LunarMonthText(l.month, 0) + LunarDayText(l.day)}, {"IsRmCnBday", 0}});
+    contact("KH-0001", "农历",
+            {{"CnBirthday", "1970" + LunarMonthText(l.month, l.leap) + LunarDayText(l.day)}});
+    contact("KH-0002", "不提醒",
+            {{"CnBirthday", LunarMonthText(l.month, 0) + LunarDayText(l.day)}, {"IsRmCnBday", 0}});
     contact("KH-0003", "写错", {{"CnBirthday", "1970年"}});
     TRemindScope s = scopeAt({2026, 12, 28});
     auto rows = CnBirthdayReminders(conn(), s);

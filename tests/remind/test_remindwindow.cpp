@@ -32,7 +32,8 @@ struct RemindWindowTest : RemindTest {
         contact("KH-0001", "张三", {{"Birthday", db::dateText(today.addDays(2).addYears(-30))}});
         contact("KH-0002", "李四", {{"ComDay", db::dateText(today.addYears(-5))}, {"ComEvent", "公司成立"}});
         const LunarDateRecord l = LunarDate(SerialOf(today.addDays(1)));
-        contact("KH-0003", "王五", {{"CnBirthday", "1960" + LunarMonthText(l.month, 0) + LunarDayText(l.day)}});
+        contact("KH-0003", "王五",
+                {{"CnBirthday", "1960" + LunarMonthText(l.month, 0) + LunarDayText(l.day)}});
         due = logRow("KH-0001", QDateTime::currentDateTime().addSecs(-3600), false, "商量合同的细节");
         logRow("KH-0002", QDateTime(today, QTime(23, 30)), false, "送资料");
     }
@@ -94,7 +95,8 @@ TEST_F(RemindWindowTest, SettingsChangedInTheWindowAreWrittenWhenItCloses) {
     EXPECT_TRUE(ReadSetting(ini, "Others", "RemindViewCnday").toBool());
     EXPECT_EQ(ReadSetting(ini, "View", "sFont").toInt(), 11) << "other writers' keys are kept";
 
-    // A window closed with the main window still writes what changed; one that changed nothing writes nothing.
+    // A window closed with the main window still writes what changed; one that changed nothing writes
+    // nothing.
     QFile::remove(dir->path("Config.ini"));
     { TFremind untouched; }
     EXPECT_FALSE(QFile::exists(dir->path("Config.ini")));
