@@ -35,7 +35,7 @@ void TFmain::ApplyOptions() {
     if (hvOne && hvOne->Enabled() != IsRunOne)
         hvOne->SetEnabled(IsRunOne);
     if (FRemind)
-        FRemind->Reload();
+        FRemind->SettingsChanged();
 }
 
 } // namespace qv

@@ -285,6 +285,18 @@ void TFremind::Reload() {
     Q_EMIT remindersChanged(c.total());
 }
 
+void TFremind::SettingsChanged() {
+    {
+        const QSignalBlocker a(SpinDays), b(SpinMinutes), c(ChkIsRemind), d(ChkViewCnday);
+        SpinDays->setValue(qBound(0, RemindDays, 365));
+        SpinMinutes->setValue(qBound(0, RemindMinutes, 1440));
+        ChkIsRemind->setChecked(IsRemind);
+        ChkViewCnday->setChecked(RemindViewCnday);
+    }
+    applyLunarPage();
+    Reload();
+}
+
 TRemindCounts TFremind::counts() const {
     TRemindCounts c;
     c.birthdays = m_rows[0].size();

@@ -36,6 +36,8 @@ public:
 
     // Reads the five lists again (under the connection lock) and fills the pages.
     void Reload();
+    // The settings changed elsewhere (the options dialog): the boxes follow, then the lists.
+    void SettingsChanged();
     // "标记为已处理": the selected rows of the due-contact page.
     void BtnDoneClick();
     // "全部重新提醒": every contact-log row is reminded again.

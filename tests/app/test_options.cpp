@@ -3,6 +3,7 @@
 // window's commands open it.
 #include "AppFixture.h"
 
+#include "Uremind.h"
 #include "Uset.h"
 
 #include <QButtonGroup>
@@ -300,6 +301,19 @@ TEST_F(OptionsCommandTest, CommandsOpenTheDialogOnTheirPagesAndOkApplies) {
     EXPECT_FALSE(IsRunOne);
     EXPECT_FALSE(hvOne->Enabled()) << "the single-instance guard follows at once";
     EXPECT_FALSE(IniFile(ConfigFilePath()).readBool("Others", "IsRunOne", true));
+
+    // An open reminder window follows the reminder settings.
+    Fmain->ShowRemindWindow();
+    pushModalHandler([](QDialog &d) {
+        auto &w = dynamic_cast<TFset &>(d);
+        w.spin("Birthday")->setValue(21);
+        w.check("RemindViewCnday")->setChecked(false);
+        w.BtnOKClick();
+        return w.result();
+    });
+    Fmain->BXItemTOption->trigger();
+    EXPECT_EQ(Fmain->FRemind->SpinDays->value(), 21);
+    EXPECT_FALSE(Fmain->FRemind->PageControl->isTabVisible(4));
 }
 
 TEST_F(OptionsCommandTest, ChangedFieldNamesReachTheContactGrid) {
