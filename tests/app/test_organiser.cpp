@@ -5,6 +5,7 @@
 #include "Uremind.h"
 
 #include <QTableWidget>
+#include <QThread>
 #include <QToolButton>
 
 using namespace qv;
@@ -127,4 +128,27 @@ TEST_F(OrganiserTest, AHiddenStartWithALoginToComeOnlyBlinks) {
     ASSERT_TRUE(LoginOwed);
     ASSERT_TRUE(QTest::qWaitFor([] { return Fmain->RemindBlinking(); }, 5000));
     EXPECT_FALSE(Fmain->FRemind) << "no contact shown before the login";
+}
+
+TEST(JobPoolCancel, HandOversOfAnEndedJobAreDroppedWithItsOwner) {
+    // The start-up reminder check ends right after handing its counts over; the main window may close
+    // before the hand-over runs.
+    JobPool &jobs = JobPool::instance();
+    int owner = 0;
+    std::atomic<bool> go{false};
+    bool ran = false;
+    jobs.post(&owner, JobPool::Where::Worker, [&](const JobToken &token) {
+        while (!go.load())
+            QThread::msleep(1);
+        token.postToMain([&] { ran = true; });
+    });
+    QCoreApplication::processEvents(); // the job starts
+    go = true;
+    for (int i = 0; i < 2000 && jobs.runningCount(&owner) > 0; ++i)
+        QThread::msleep(1);
+    ASSERT_EQ(jobs.runningCount(&owner), 0);
+    jobs.cancel(&owner);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
 }
