@@ -74,7 +74,7 @@ QWidget *TFset::buildSearchPage() {
     hl->addWidget(addCheck(how, "Find", "AtOnce", QStringLiteral("输入关键字时立即查找")));
     hl->addWidget(addCheck(how, "Others", "IsSortSeach", QStringLiteral("只在当前选中的分组中查找")));
     auto *note = new QLabel(
-        QStringLiteral("关键字可以用空格分开多个词，每个词在下面“查找字段”中选中的字段里查找。"), how);
+        QStringLiteral("关键字可以用空格分开多个词，每个词在“查找字段”页选中的字段里查找。"), how);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #5a6b80;"));
     hl->addWidget(note);
