@@ -110,6 +110,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitLookups();
     InitRecords();
     InitOrganiserPages();
+    InitOrganiser();
+    InitOptions();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -1024,47 +1026,7 @@ void TFmain::FirstShowInit() {
 
 void TFmain::PostStartupJobs() {
     JobPool &jobs = JobPool::instance();
-    // Reminder check: the counts of today's reminders, once.
-    jobs.post(this, JobPool::Where::Worker, [this](const JobToken &token) {
-        const QDate today = QDate::currentDate();
-        const QString until = DateToStr(today.addDays(RemindDays));
-        int contacts = 0;
-        try {
-            std::lock_guard lock(DM->lock());
-            contacts = DM->ADOCM
-                           .scalar(QStringLiteral(
-                                       "SELECT count(*) FROM CONTACT WHERE (COALESCE(IsRemindOver, 0) = 0) "
-                                       "AND (NextContactDate IS NOT NULL) AND (NextContactDate <> '') "
-                                       "AND (substr(NextContactDate, 1, 10) <= ?)"),
-                                   {until})
-                           .toInt();
-        } catch (const std::exception &) {
-            return;
-        }
-        token.postToMain([this, contacts] { Q_EMIT remindersCounted(contacts); });
-    });
-    // Due-contact check: first after 15 s, then every 15 s.
-    jobs.post(
-        this, JobPool::Where::Worker,
-        [this](const JobToken &token) {
-            const QString until =
-                db::dateTimeText(QDateTime::currentDateTime().addSecs(qint64(RemindMinutes) * 60));
-            QStringList due;
-            try {
-                std::lock_guard lock(DM->lock());
-                for (const auto &r : DM->ADOCM.rows(
-                         QStringLiteral(
-                             "SELECT ContactID FROM CONTACT WHERE (COALESCE(IsRemindOver, 0) = 0) AND "
-                             "(NextContactDate IS NOT NULL) AND (NextContactDate <> '') AND "
-                             "(NextContactDate <= ?) ORDER BY ContactID"),
-                         {until}))
-                    due << r[0].toString();
-            } catch (const std::exception &) {
-                return;
-            }
-            token.postToMain([this, due] { DueContactCheck(due); });
-        },
-        15000, 15000);
+    PostReminderJobs();
     // Settings and layout, then pick lists and captions, on the main thread.
     jobs.post(this, JobPool::Where::MainThread, [this](const JobToken &) {
         LoadSettings();
@@ -1297,7 +1259,7 @@ void TFmain::CloseToolWindows() {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         const QString n = w->objectName();
         if (n == QLatin1String("Fprint") || n == QLatin1String("FRepair") || n == QLatin1String("Fset") ||
-            n == QLatin1String("Fbatch"))
+            n == QLatin1String("Fbatch") || n == QLatin1String("Fremind"))
             w->close();
     }
 }

@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -391,6 +392,35 @@ public:
     bool HomeProvinceChanged = false;
     bool HomeAreaChanged = false;
 
+    // ---- reminders (Umain_organiser.cpp) ----
+    // Constructor: the reminder command and status-bar indicator, the blink.
+    void InitOrganiser();
+    // First show: the reminder check (once), the blink (every 0.7 s) and the due-contact check (first
+    // after 15 s, then every 15 s), all on workers.
+    void PostReminderJobs();
+    // The reminder window, opened or brought to the front; opening it stops the blink.
+    void ShowRemindWindow();
+    // The reminder check's result: counts, blink, sound and, with [Others] IsRemind, the window.
+    void RemindersDue(int total);
+    void SetRemindBlink(bool on);
+    bool RemindBlinking() const { return FRemindBlink; }
+    // Makes a contact current (double click in the reminder window).
+    void LocateContact(const QString &clientID);
+    QAction *BXItemRemind = nullptr; // "提醒窗口..."
+    QToolButton *RzSPRemind = nullptr; // status-bar indicator, blinks with the tray icon
+    QPointer<class TFremind> FRemind;
+    int FRemindTotal = 0;
+    bool FRemindBlink = false;
+    bool FBlinkPhase = false;            // the blink's lit half
+    std::atomic_bool FBlinkWanted{false}; // read by the blink job's worker
+
+    // ---- options (Umain_options.cpp) ----
+    // Constructor: "选项", "选项...", "选项(&P)...", "查找参数设置...".
+    void InitOptions();
+    // The options dialog on one of its pages; OK applies the options to this window.
+    void BXItemOptionClick(int page = 0);
+    void ApplyOptions();
+
     // ======== controls ========
     // Top menus, the six that hiding to the tray disables.
     QMenu *mnuFile, *mnuEdit, *mnuView, *mnuDiary, *mnuTool, *mnuHelp;
@@ -527,8 +557,8 @@ public:
     QPointer<TFFloat> FFloat; // the floating window
 
 Q_SIGNALS:
-    // Start-up reminder check: contact-log rows due within [Remind] Birthday days.
-    void remindersCounted(int dueContacts);
+    // Start-up reminder check: birthdays, anniversaries, lunar birthdays and due contacts in view.
+    void remindersCounted(int total);
     // The due-contact check found contact-log rows (ContactID) newly due.
     void dueContactsFound(const QStringList &contactIDs);
 

@@ -196,6 +196,11 @@ void JobPool::cancel(const void *owner) {
         else
             it = d->jobs.erase(it);
     }
+    // A job that has ended may still have hand-overs queued: they must not reach an owner that is
+    // going away.
+    for (Impl::MainItem &item : d->mainQueue)
+        if (item.token.m_owner == owner && item.token.m_cancelled)
+            item.token.m_cancelled->store(true);
     d->cv.notify_all();
 }
 

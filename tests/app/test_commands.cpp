@@ -53,7 +53,6 @@ const std::map<QString, std::function<bool()>> kStateRules{
 // diary tools, attachments, the log viewer, the repair). The coordinator empties this list when the
 // branches are merged; after that every command must be enabled.
 const QStringList kBeingWired{
-    "BXItemTOption", "BXItemOption", "pmMinOption",       "BXItemFindSet",
     "BXItemExport",  "BXItemTPrint",
 };
 
