@@ -1,6 +1,7 @@
 // Every command of the main window works for an administrator: walking the menus, tool bars and
 // pop-up menus after start-up finds none disabled except where the window's state says so.
 #include "AppFixture.h"
+#include "Udiary.h"
 
 #include <QMenuBar>
 #include <QToolBar>
@@ -38,6 +39,10 @@ QList<QAction *> allCommands(TFmain &w) {
     return all;
 }
 
+bool noDiaryEntry() {
+    return !Fmain->FDiary || !Fmain->FDiary->CurrentEntry().has_value();
+}
+
 bool noContactLogRows() {
     return !DM->QryContact.isActive() || DM->QryContact.isEmpty();
 }
@@ -47,6 +52,10 @@ const std::map<QString, std::function<bool()>> kStateRules{
     {"actConEdit", noContactLogRows},
     {"actConDelete", noContactLogRows},
     {"BXSItemConExport", noContactLogRows},
+    {"actDiarySave", noDiaryEntry},
+    {"actDiaryDelete", noDiaryEntry},
+    {"actDiarySafe", noDiaryEntry},
+    {"actDiaryRange", noDiaryEntry},
 };
 
 // Commands other helpers are wiring right now (options and find settings, export and printing, the
@@ -65,6 +74,8 @@ TEST_F(AppTest, EveryCommandIsEnabledForAnAdministrator) {
     settle();
     takeMsgLog();
     ASSERT_EQ(UserGrade, 0);
+    // The class tree's refresh waits for its loader thread.
+    EXPECT_TRUE(QTest::qWaitFor([] { return Fmain->actStRefresh->isEnabled(); }, 10000));
     const QList<QAction *> all = allCommands(*Fmain);
     ASSERT_GT(all.size(), 100);
     QStringList off;
