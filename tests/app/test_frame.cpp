@@ -368,9 +368,9 @@ TEST_F(FrameTest, ReadOnlyUserGetsEditModeSwitchedOff) {
 
 TEST_F(FrameTest, UnwiredCommandsStayDisabled) {
     startAndSettle();
-    // The export window is not there yet: allowed by the role, still disabled.
+    // The export window is there: allowed by the role and enabled.
     EXPECT_TRUE(Fmain->BXItemExport->property("gradeAllowed").toBool());
-    EXPECT_FALSE(Fmain->BXItemExport->isEnabled());
+    EXPECT_TRUE(Fmain->BXItemExport->isEnabled());
     EXPECT_TRUE(Fmain->BXItemUser->isEnabled());
     EXPECT_TRUE(Fmain->TBtnExit->isEnabled());
 }
