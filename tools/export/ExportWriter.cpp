@@ -279,7 +279,8 @@ public:
     bool row(const std::vector<QVariant> &values, QString &error) override {
         ++m_row;
         for (size_t c = 0; c < values.size(); ++c) {
-            const QString t = cellText(values[c]);
+            // A line break inside a cell is a line feed; a CR would show as "_x000D_" in some readers.
+            const QString t = cellText(values[c]).replace(QLatin1String("\r\n"), QLatin1String("\n"));
             if (t.isEmpty())
                 continue;
             // A cell holds at most 32,767 characters.
@@ -393,7 +394,7 @@ ExportResult ExportContacts(db::Connection &conn, const QStringList &ids, int ri
                 return result;
             }
             ++result.written;
-            if (progress && !progress(reader.done(), reader.total())) {
+            if (progress && !progress(result.written, reader.total())) {
                 sink->cancel();
                 result.aborted = true;
                 return result;

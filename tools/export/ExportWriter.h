@@ -50,7 +50,8 @@ struct ExportResult {
     QString error;
 };
 
-// Called after each contact; returning false stops the export.
+// Called after each contact written (contacts written, contacts of the scope); returning false
+// stops the export.
 using ExportProgress = std::function<bool(int done, int total)>;
 
 // Writes the contacts of `ids` (their order) to `path`, within the access range. Never raises.
