@@ -335,8 +335,12 @@ void TReportRenderer::drawLabels(QPainter &p, const Metrics &m, int page) const 
         const QRectF inner = cell.adjusted(pad, pad, -pad, -pad);
         double y = inner.top();
         p.setPen(Qt::black);
-        for (const QString &line : m_tpl.labelLines) {
-            const QString t = expand(line, row, page, 0).trimmed();
+        // A value typed with line breaks takes as many lines of the label.
+        QStringList lines;
+        for (const QString &line : m_tpl.labelLines)
+            lines << expand(line, row, page, 0).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            const QString t = line.trimmed();
             if (t.isEmpty())
                 continue;
             if (y + lineH > inner.bottom() + 0.5)
@@ -360,7 +364,7 @@ void TReportRenderer::drawEnvelope(QPainter &p, const Metrics &m, size_t row) co
         double y = m.mm(b.top);
         QStringList lines;
         for (const QString &l : b.lines)
-            lines << expand(l, row, 1, 1).split(QLatin1Char('\n'));
+            lines << expand(l, row, 1, 1).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
         for (const QString &line : lines) {
             const QString t = line.trimmed();
             if (t.isEmpty())
