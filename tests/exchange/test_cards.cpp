@@ -38,6 +38,21 @@ TEST_F(Cards, ShippedDefaultIsTheBuiltInLayout) {
     ASSERT_TRUE(LoadCardLayout(cards("default.ini"), l, error)) << error.toStdString();
     EXPECT_TRUE(l == DefaultCardLayout());
     EXPECT_EQ(CardPlainText(l, zhang()), "星海贸易\n张三\n经理\n手机：013800138000");
+
+    // Drawn at twice its size, as a person would look at it.
+    QImage img(920, 560, QImage::Format_ARGB32);
+    img.fill(Qt::lightGray);
+    QPainter p(&img);
+    TCardContact c = zhang();
+    c.values.insert("email", "zhang@example.com");
+    c.values.insert("coaddress", "北京市海淀区中关村大街1号");
+    c.photo = QImage(60, 80, QImage::Format_RGB32);
+    c.photo.fill(QColor(0x88, 0xaa, 0xcc));
+    PaintCard(p, QRectF(10, 10, 900, 540), l, c, cards(""));
+    p.end();
+    QDir().mkpath(QStringLiteral(QV_ARTIFACT_DIR));
+    EXPECT_TRUE(img.save(QStringLiteral(QV_ARTIFACT_DIR "/card_default.png")));
+    EXPECT_EQ(img.pixelColor(10 + 2 * 345, 10 + 2 * 60), QColor(0x88, 0xaa, 0xcc)) << "the photo in its place";
 }
 
 TEST_F(Cards, SaveAndLoadKeepEverything) {
