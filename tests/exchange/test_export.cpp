@@ -5,6 +5,7 @@
 #include "ImportMapping.h"
 #include "ImportSource.h"
 #include "ImportWriter.h"
+#include "Uclass.h"
 #include "VCardDriver.h"
 
 #include <QDirIterator>
@@ -216,9 +217,15 @@ TEST_F(Export, ScopesKeepToTheAccessRange) {
     src.rightsLevel = 50;
     src.orderBy = " ORDER BY ClientName";
     EXPECT_EQ(ScopeClientIDs(conn(), src), (QStringList{"KH-b", "KH-a"}));
+    // The class's SQL as the main window builds it, members of a sub-class included.
+    conn().exec("INSERT INTO CLASS(ID, PID, Caption, ClassSort, RangeRefer) VALUES(7, 0, '客户', 1, 0)");
+    conn().exec("INSERT INTO CLASS(ID, PID, Caption, ClassSort, RangeRefer) VALUES(8, 7, '上海', 1, 0)");
+    conn().exec("INSERT INTO CLASSRECORD(CLASSID, CID) VALUES(7, 'KH-a'), (8, 'KH-b'), (7, 'KH-hidden')");
     src.scope = ContactScope::CurrentClass;
-    src.classSQL = "SELECT CI.* FROM CLIENTINFO CI WHERE CI.ClientName <> 'a' AND (CI.RangeEdit < 50)";
-    EXPECT_EQ(ScopeClientIDs(conn(), src), (QStringList{"KH-a"}));
+    src.classSQL = GetClassSQLEx(conn(), 7, 50, false);
+    EXPECT_EQ(ScopeClientIDs(conn(), src), (QStringList{"KH-b", "KH-a"}));
+    src.classSQL = GetClassSQLEx(conn(), 8, 50, false);
+    EXPECT_EQ(ScopeClientIDs(conn(), src), (QStringList{"KH-b"}));
     // A selection may name a contact outside the range: its row is not read.
     src.scope = ContactScope::Selected;
     src.selectedIDs = {"KH-hidden", "KH-a", "KH-a", "KH-gone"};
