@@ -45,9 +45,7 @@ TCardLayout DefaultCardLayout() {
     return l;
 }
 
-namespace {
-
-QString alignName(Qt::Alignment a) {
+QString AlignmentName(Qt::Alignment a) {
     if (a & Qt::AlignHCenter)
         return QStringLiteral("center");
     if (a & Qt::AlignRight)
@@ -55,7 +53,7 @@ QString alignName(Qt::Alignment a) {
     return QStringLiteral("left");
 }
 
-Qt::Alignment alignOf(const QString &name) {
+Qt::Alignment AlignmentOfName(const QString &name) {
     const QString n = name.trimmed().toLower();
     if (n == QLatin1String("center"))
         return Qt::AlignHCenter;
@@ -63,6 +61,8 @@ Qt::Alignment alignOf(const QString &name) {
         return Qt::AlignRight;
     return Qt::AlignLeft;
 }
+
+namespace {
 
 bool readNumber(const IniFile &ini, const QString &section, const char *key, int &out, QString &error,
                 bool required = true) {
@@ -149,7 +149,7 @@ bool LoadCardLayout(const QString &path, TCardLayout &layout, QString &error) {
         i.bold = ini.readBool(s, QStringLiteral("Bold"), false);
         i.italic = ini.readBool(s, QStringLiteral("Italic"), false);
         i.color = colourOf(ini.readString(s, QStringLiteral("Color")), i.color);
-        i.align = alignOf(ini.readString(s, QStringLiteral("Align")));
+        i.align = AlignmentOfName(ini.readString(s, QStringLiteral("Align")));
         l.items.push_back(i);
     }
     layout = l;
@@ -188,7 +188,7 @@ bool SaveCardLayout(const QString &path, const TCardLayout &l, QString &error) {
         num("Bold", i.bold ? 1 : 0);
         num("Italic", i.italic ? 1 : 0);
         put(QStringLiteral("Color"), i.color.name());
-        put(QStringLiteral("Align"), alignName(i.align));
+        put(QStringLiteral("Align"), AlignmentName(i.align));
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);

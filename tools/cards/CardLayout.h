@@ -88,6 +88,11 @@ void PaintCard(QPainter &p, const QRectF &target, const TCardLayout &layout, con
 // The card's texts top to bottom, for tests and the clipboard.
 QString CardPlainText(const TCardLayout &layout, const TCardContact &contact);
 
+// "left", "center", "right" (any case; anything else is left) and back, as the layout and report
+// files write them.
+Qt::Alignment AlignmentOfName(const QString &name);
+QString AlignmentName(Qt::Alignment align);
+
 // The family used for CJK text when an item names none (the first installed of the usual ones).
 QString CardDefaultFont();
 

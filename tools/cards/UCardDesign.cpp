@@ -157,13 +157,6 @@ QSpinBox *spin(const QString &name, int lo, int hi, QWidget *parent) {
     return s;
 }
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void showColour(QPushButton *b, const QColor &c) {
     b->setText(c.name());
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
@@ -216,8 +209,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     lstItems->setMaximumHeight(120);
     itemsRow->addWidget(lstItems, 1);
     auto *ib = new QVBoxLayout;
-    btnAddText = button(QStringLiteral("btnAddText"), QStringLiteral("添加文字"), this);
-    btnDelItem = button(QStringLiteral("btnDelItem"), QStringLiteral("删除项目"), this);
+    btnAddText = ExchangeButton(QStringLiteral("btnAddText"), QStringLiteral("添加文字"), this);
+    btnDelItem = ExchangeButton(QStringLiteral("btnDelItem"), QStringLiteral("删除项目"), this);
     ib->addWidget(btnAddText);
     ib->addWidget(btnDelItem);
     ib->addStretch(1);
@@ -239,10 +232,10 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     sizeRow->addWidget(new QLabel(QStringLiteral("x"), cardBox));
     sizeRow->addWidget(spnCardHeight);
     cf->addRow(QStringLiteral("尺寸："), sizeRow);
-    btnBackColor = button(QStringLiteral("btnBackColor"), {}, cardBox);
+    btnBackColor = ExchangeButton(QStringLiteral("btnBackColor"), {}, cardBox);
     cf->addRow(QStringLiteral("底色："), btnBackColor);
-    btnBackground = button(QStringLiteral("btnBackground"), QStringLiteral("选择图片..."), cardBox);
-    btnNoBackground = button(QStringLiteral("btnNoBackground"), QStringLiteral("不用图片"), cardBox);
+    btnBackground = ExchangeButton(QStringLiteral("btnBackground"), QStringLiteral("选择图片..."), cardBox);
+    btnNoBackground = ExchangeButton(QStringLiteral("btnNoBackground"), QStringLiteral("不用图片"), cardBox);
     auto *bgRow = new QHBoxLayout;
     bgRow->addWidget(btnBackground);
     bgRow->addWidget(btnNoBackground);
@@ -299,7 +292,7 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     style->addWidget(chkBold);
     style->addWidget(chkItalic);
     itf->addRow(QString(), style);
-    btnColor = button(QStringLiteral("btnColor"), {}, itemBox);
+    btnColor = ExchangeButton(QStringLiteral("btnColor"), {}, itemBox);
     itf->addRow(QStringLiteral("颜色："), btnColor);
     cbAlign = new QComboBox(itemBox);
     cbAlign->setObjectName(QStringLiteral("cbAlign"));
@@ -313,11 +306,11 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 6, 12, 12);
     btnHelp = AddHelpButton(this, QStringLiteral("CardDesign.htm"));
-    btnNew = button(QStringLiteral("btnNew"), QStringLiteral("新建"), this);
-    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("保存(&S)"), this);
-    btnSaveAs = button(QStringLiteral("btnSaveAs"), QStringLiteral("另存为..."), this);
-    btnUse = button(QStringLiteral("btnUse"), QStringLiteral("使用此样式"), this);
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
+    btnNew = ExchangeButton(QStringLiteral("btnNew"), QStringLiteral("新建"), this);
+    btnSave = ExchangeButton(QStringLiteral("btnSave"), QStringLiteral("保存(&S)"), this);
+    btnSaveAs = ExchangeButton(QStringLiteral("btnSaveAs"), QStringLiteral("另存为..."), this);
+    btnUse = ExchangeButton(QStringLiteral("btnUse"), QStringLiteral("使用此样式"), this);
+    btnClose = ExchangeButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
     for (QPushButton *b : {btnNew, btnSave, btnSaveAs, btnUse, btnClose})

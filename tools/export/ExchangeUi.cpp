@@ -5,6 +5,9 @@
 #include "Shell.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -44,10 +47,46 @@ void AddDialogHeader(QWidget *dialog, QBoxLayout *root, const QString &title, co
     root->addWidget(line);
 }
 
-QPushButton *AddHelpButton(QWidget *dialog, const QString &topic) {
-    auto *b = new QPushButton(QStringLiteral("帮助(&H)"), dialog);
-    b->setObjectName(QStringLiteral("btnHelp"));
+QPushButton *ExchangeButton(const QString &name, const QString &text, QWidget *parent) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
     b->setAutoDefault(false);
+    return b;
+}
+
+TScopeBox::TScopeBox(QWidget *parent, const QString &title, const ContactSource &source) {
+    box = new QGroupBox(title, parent);
+    auto *l = new QVBoxLayout(box);
+    rbSelected = new QRadioButton(QStringLiteral("选中的记录（%1 条）").arg(source.selectedIDs.size()), box);
+    rbSelected->setObjectName(QStringLiteral("rbSelected"));
+    rbClass = new QRadioButton(QStringLiteral("当前分组的记录"), box);
+    rbClass->setObjectName(QStringLiteral("rbClass"));
+    rbAll = new QRadioButton(QStringLiteral("全部记录"), box);
+    rbAll->setObjectName(QStringLiteral("rbAll"));
+    auto *group = new QButtonGroup(box);
+    for (QRadioButton *r : {rbSelected, rbClass, rbAll}) {
+        group->addButton(r);
+        l->addWidget(r);
+    }
+    rbSelected->setEnabled(!source.selectedIDs.isEmpty());
+    rbClass->setEnabled(!source.classSQL.trimmed().isEmpty());
+    if (source.scope == ContactScope::Selected && rbSelected->isEnabled())
+        rbSelected->setChecked(true);
+    else if (source.scope == ContactScope::CurrentClass && rbClass->isEnabled())
+        rbClass->setChecked(true);
+    else
+        rbAll->setChecked(true);
+}
+
+ContactSource TScopeBox::chosen(ContactSource source) const {
+    source.scope = rbSelected->isChecked() ? ContactScope::Selected
+                   : rbClass->isChecked()  ? ContactScope::CurrentClass
+                                           : ContactScope::All;
+    return source;
+}
+
+QPushButton *AddHelpButton(QWidget *dialog, const QString &topic) {
+    QPushButton *b = ExchangeButton(QStringLiteral("btnHelp"), QStringLiteral("帮助(&H)"), dialog);
     QObject::connect(b, &QPushButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });

@@ -5,7 +5,6 @@
 #include "Msg.h"
 #include "Udm.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,18 +27,13 @@ namespace {
 
 constexpr int kColumnRole = Qt::UserRole;
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool isTable(ExportFormat f) {
     return f == ExportFormat::Xlsx || f == ExportFormat::Csv || f == ExportFormat::Tab;
 }
 
 } // namespace
+
+TFexport::~TFexport() = default;
 
 TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(parent), m_source(source) {
     setObjectName(QStringLiteral("Fexport"));
@@ -65,10 +59,10 @@ TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(paren
     lstFields->setDefaultDropAction(Qt::MoveAction);
     fl->addWidget(lstFields, 1);
     auto *fb = new QGridLayout;
-    btnUp = button(QStringLiteral("btnUp"), QStringLiteral("上移"), fieldsBox);
-    btnDown = button(QStringLiteral("btnDown"), QStringLiteral("下移"), fieldsBox);
-    btnCheckAll = button(QStringLiteral("btnCheckAll"), QStringLiteral("全选"), fieldsBox);
-    btnCheckNone = button(QStringLiteral("btnCheckNone"), QStringLiteral("全不选"), fieldsBox);
+    btnUp = ExchangeButton(QStringLiteral("btnUp"), QStringLiteral("上移"), fieldsBox);
+    btnDown = ExchangeButton(QStringLiteral("btnDown"), QStringLiteral("下移"), fieldsBox);
+    btnCheckAll = ExchangeButton(QStringLiteral("btnCheckAll"), QStringLiteral("全选"), fieldsBox);
+    btnCheckNone = ExchangeButton(QStringLiteral("btnCheckNone"), QStringLiteral("全不选"), fieldsBox);
     fb->addWidget(btnUp, 0, 0);
     fb->addWidget(btnDown, 0, 1);
     fb->addWidget(btnCheckAll, 1, 0);
@@ -79,27 +73,11 @@ TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(paren
     // Right: scope, format, file.
     auto *right = new QVBoxLayout;
     body->addLayout(right, 1);
-    auto *scopeBox = new QGroupBox(QStringLiteral("导出范围"), this);
-    auto *sl = new QVBoxLayout(scopeBox);
-    rbSelected = new QRadioButton(QStringLiteral("选中的记录（%1 条）").arg(source.selectedIDs.size()), scopeBox);
-    rbSelected->setObjectName(QStringLiteral("rbSelected"));
-    rbClass = new QRadioButton(QStringLiteral("当前分组的记录"), scopeBox);
-    rbClass->setObjectName(QStringLiteral("rbClass"));
-    rbAll = new QRadioButton(QStringLiteral("全部记录"), scopeBox);
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    auto *group = new QButtonGroup(this);
-    for (QRadioButton *r : {rbSelected, rbClass, rbAll}) {
-        group->addButton(r);
-        sl->addWidget(r);
-    }
-    rbSelected->setEnabled(!source.selectedIDs.isEmpty());
-    rbClass->setEnabled(!source.classSQL.trimmed().isEmpty());
-    if (source.scope == ContactScope::Selected && rbSelected->isEnabled())
-        rbSelected->setChecked(true);
-    else if (source.scope == ContactScope::CurrentClass && rbClass->isEnabled())
-        rbClass->setChecked(true);
-    else
-        rbAll->setChecked(true);
+    m_scope = std::make_unique<TScopeBox>(this, QStringLiteral("导出范围"), source);
+    rbSelected = m_scope->rbSelected;
+    rbClass = m_scope->rbClass;
+    rbAll = m_scope->rbAll;
+    QGroupBox *scopeBox = m_scope->box;
     right->addWidget(scopeBox);
 
     auto *fmtBox = new QGroupBox(QStringLiteral("文件格式"), this);
@@ -128,7 +106,7 @@ TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(paren
     auto *fileL = new QHBoxLayout(fileBox);
     edtFile = new QLineEdit(fileBox);
     edtFile->setObjectName(QStringLiteral("edtFile"));
-    btnBrowse = button(QStringLiteral("btnBrowse"), QStringLiteral("浏览..."), fileBox);
+    btnBrowse = ExchangeButton(QStringLiteral("btnBrowse"), QStringLiteral("浏览..."), fileBox);
     fileL->addWidget(edtFile, 1);
     fileL->addWidget(btnBrowse);
     right->addWidget(fileBox);
@@ -150,9 +128,9 @@ TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(paren
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 8, 12, 12);
     btnHelp = AddHelpButton(this, QStringLiteral("Export.htm"));
-    btnExport = button(QStringLiteral("btnExport"), QStringLiteral("导出(&E)"), this);
-    btnStop = button(QStringLiteral("btnStop"), QStringLiteral("停止(&S)"), this);
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
+    btnExport = ExchangeButton(QStringLiteral("btnExport"), QStringLiteral("导出(&E)"), this);
+    btnStop = ExchangeButton(QStringLiteral("btnStop"), QStringLiteral("停止(&S)"), this);
+    btnClose = ExchangeButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     btnStop->setEnabled(false);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
@@ -203,10 +181,7 @@ ExportOptions TFexport::options() const {
 }
 
 ContactSource TFexport::source() const {
-    ContactSource s = m_source;
-    s.scope = rbSelected->isChecked() ? ContactScope::Selected
-              : rbClass->isChecked()  ? ContactScope::CurrentClass
-                                      : ContactScope::All;
+    const ContactSource s = m_scope->chosen(m_source);
     return s;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,11 +19,14 @@ class QRadioButton;
 
 namespace qv {
 
+struct TScopeBox;
+
 class TFexport : public QDialog {
     Q_OBJECT
 public:
     // `source` gives the selection and the class; its scope is the window's first choice.
     explicit TFexport(const ContactSource &source, QWidget *parent = nullptr);
+    ~TFexport() override;
 
     QRadioButton *rbSelected, *rbClass, *rbAll;
     QListWidget *lstFields;
@@ -50,6 +55,7 @@ private:
     void moveField(int step);
     void setRunning(bool on);
     ContactSource m_source;
+    std::unique_ptr<TScopeBox> m_scope;
     ExportResult m_result;
     bool m_running = false;
     bool m_stop = false;

@@ -1,6 +1,7 @@
 // Report templates and the print data set.
 #include "ReportTemplate.h"
 
+#include "CardLayout.h"
 #include "Usettings.h"
 
 #include <QDir>
@@ -114,15 +115,6 @@ struct Reader {
     }
 };
 
-Qt::Alignment alignOf(const QString &name) {
-    const QString n = name.trimmed().toLower();
-    if (n == QLatin1String("center"))
-        return Qt::AlignHCenter;
-    if (n == QLatin1String("right"))
-        return Qt::AlignRight;
-    return Qt::AlignLeft;
-}
-
 } // namespace
 
 bool LoadReportTemplate(const QString &path, TReportTemplate &tpl, QString &error) {
@@ -224,7 +216,7 @@ bool LoadReportTemplate(const QString &path, TReportTemplate &tpl, QString &erro
             blk.width = r.number(b, "Width", 80, 1, 1000);
             blk.fontSize = r.number(b, "FontSize", 11, 4, 96);
             blk.bold = ini.readBool(b, QStringLiteral("Bold"), false);
-            blk.align = alignOf(r.text(b, "Align"));
+            blk.align = AlignmentOfName(r.text(b, "Align"));
             blk.spacing = r.number(b, "Spacing", 0, 0, 100);
             blk.lines = r.lines(b, "Line");
             r.checkTexts(blk.lines);

@@ -6,7 +6,6 @@
 #include "Msg.h"
 #include "Udm.h"
 
-#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,14 +29,9 @@ namespace qv {
 
 namespace {
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
+
+TFprint::~TFprint() = default;
 
 TFprint::TFprint(const ContactSource &source, QWidget *parent) : QDialog(parent), m_source(source) {
     setObjectName(QStringLiteral("Fprint"));
@@ -56,27 +50,11 @@ TFprint::TFprint(const ContactSource &source, QWidget *parent) : QDialog(parent)
 
     auto *left = new QVBoxLayout;
     body->addLayout(left, 1);
-    auto *scopeBox = new QGroupBox(QStringLiteral("打印范围"), this);
-    auto *sl = new QVBoxLayout(scopeBox);
-    rbSelected = new QRadioButton(QStringLiteral("选中的记录（%1 条）").arg(source.selectedIDs.size()), scopeBox);
-    rbSelected->setObjectName(QStringLiteral("rbSelected"));
-    rbClass = new QRadioButton(QStringLiteral("当前分组的记录"), scopeBox);
-    rbClass->setObjectName(QStringLiteral("rbClass"));
-    rbAll = new QRadioButton(QStringLiteral("全部记录"), scopeBox);
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    auto *group = new QButtonGroup(this);
-    for (QRadioButton *r : {rbSelected, rbClass, rbAll}) {
-        group->addButton(r);
-        sl->addWidget(r);
-    }
-    rbSelected->setEnabled(!source.selectedIDs.isEmpty());
-    rbClass->setEnabled(!source.classSQL.trimmed().isEmpty());
-    if (source.scope == ContactScope::Selected && rbSelected->isEnabled())
-        rbSelected->setChecked(true);
-    else if (source.scope == ContactScope::CurrentClass && rbClass->isEnabled())
-        rbClass->setChecked(true);
-    else
-        rbAll->setChecked(true);
+    m_scope = std::make_unique<TScopeBox>(this, QStringLiteral("打印范围"), source);
+    rbSelected = m_scope->rbSelected;
+    rbClass = m_scope->rbClass;
+    rbAll = m_scope->rbAll;
+    QGroupBox *scopeBox = m_scope->box;
     left->addWidget(scopeBox);
     auto *tplBox = new QGroupBox(QStringLiteral("报表模板"), this);
     auto *tl = new QVBoxLayout(tplBox);
@@ -117,10 +95,10 @@ TFprint::TFprint(const ContactSource &source, QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 8, 12, 12);
     btnHelp = AddHelpButton(this, QStringLiteral("Print.htm"));
-    btnPreview = button(QStringLiteral("btnPreview"), QStringLiteral("预览(&V)"), this);
-    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("打印(&P)..."), this);
-    btnPdf = button(QStringLiteral("btnPdf"), QStringLiteral("输出 PDF..."), this);
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
+    btnPreview = ExchangeButton(QStringLiteral("btnPreview"), QStringLiteral("预览(&V)"), this);
+    btnPrint = ExchangeButton(QStringLiteral("btnPrint"), QStringLiteral("打印(&P)..."), this);
+    btnPdf = ExchangeButton(QStringLiteral("btnPdf"), QStringLiteral("输出 PDF..."), this);
+    btnClose = ExchangeButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
     for (QPushButton *b : {btnPreview, btnPrint, btnPdf, btnClose})
@@ -188,10 +166,7 @@ TPrintOptions TFprint::printOptions() const {
 bool TFprint::prepare() {
     if (!currentTemplate())
         return false;
-    ContactSource s = m_source;
-    s.scope = rbSelected->isChecked() ? ContactScope::Selected
-              : rbClass->isChecked()  ? ContactScope::CurrentClass
-                                      : ContactScope::All;
+    const ContactSource s = m_scope->chosen(m_source);
     try {
         m_data = LoadPrintData(DM->ADOCM, ScopeClientIDs(DM->ADOCM, s), s.rightsLevel);
     } catch (const std::exception &e) {

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -17,10 +19,13 @@ class QRadioButton;
 
 namespace qv {
 
+struct TScopeBox;
+
 class TFprint : public QDialog {
     Q_OBJECT
 public:
     explicit TFprint(const ContactSource &source, QWidget *parent = nullptr);
+    ~TFprint() override;
 
     QRadioButton *rbSelected, *rbClass, *rbAll;
     QListWidget *lstTemplates;
@@ -46,6 +51,7 @@ private:
     bool prepare();
     TPrintOptions printOptions() const;
     ContactSource m_source;
+    std::unique_ptr<TScopeBox> m_scope;
     std::vector<TReportTemplate> m_templates;
     TPrintData m_data;
 };
