@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace qv;
 using qvtest::ExchangeTest;
@@ -105,4 +106,26 @@ TEST_F(ExportWindow, NothingToExportOrNoFieldsSaySoAndWriteNothing) {
     w.btnExport->click();
     EXPECT_TRUE(messages().value(0).startsWith("导出失败"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
+TEST_F(ExportWindow, StopButtonEndsTheExportWithoutAFile) {
+    for (int i = 0; i < 300; ++i)
+        addContact(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), {{"ClientName", QString::number(i)}});
+    TFexport w(source());
+    w.show();
+    w.edtFile->setText(out.filePath("stopped.xlsx"));
+    bool enabledWhileRunning = false;
+    // Pressed while the export runs: the window answers it between contacts.
+    QTimer::singleShot(0, &w, [&] {
+        enabledWhileRunning = w.btnStop->isEnabled() && !w.btnExport->isEnabled();
+        w.btnStop->click();
+    });
+    w.btnExport->click();
+    EXPECT_TRUE(enabledWhileRunning);
+    EXPECT_TRUE(w.lastResult().aborted);
+    EXPECT_LT(w.lastResult().written, 300);
+    EXPECT_EQ(messages(), QStringList{"导出已停止，没有写入文件。"});
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(w.btnExport->isEnabled());
+    EXPECT_FALSE(w.btnStop->isEnabled());
 }
