@@ -1,6 +1,7 @@
 // Scopes and batched reading of contact rows for the export and the printing.
 #include "ContactRows.h"
 
+#include <iterator>
 #include <mutex>
 
 namespace qv {
@@ -82,7 +83,7 @@ void ContactRowReader::fetchBatch() {
         if (it == byID.constEnd())
             continue;
         std::vector<QVariant> &r = got[*it];
-        m_rows.emplace_back(r.begin() + 1, r.end());
+        m_rows.emplace_back(std::make_move_iterator(r.begin() + 1), std::make_move_iterator(r.end()));
     }
     m_pos += n;
 }

@@ -190,10 +190,14 @@ public:
         return put(line(headers), error);
     }
     bool row(const std::vector<QVariant> &values, QString &error) override {
-        QStringList cells;
-        for (const QVariant &v : values)
-            cells << cellText(v);
-        return put(line(cells), error);
+        m_line.clear();
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                m_line += m_delim;
+            m_line += DelimitedField(cellText(values[i]), m_delim);
+        }
+        m_line += QStringLiteral("\r\n");
+        return put(m_line, error);
     }
 
 private:
@@ -204,6 +208,7 @@ private:
         return out.join(m_delim) + QStringLiteral("\r\n");
     }
     QChar m_delim;
+    QString m_line; // reused: one allocation for the whole file
 };
 
 class VCardSink : public TextSink {
