@@ -10,6 +10,8 @@
 #include "Uexport.h"
 #include "Uprint.h"
 
+#include <QEvent>
+
 namespace qv {
 
 namespace {
@@ -29,6 +31,22 @@ ContactSource CurrentSource(const QStringList &selected, const QString &current)
     return s;
 }
 
+// Calls back each time the watched widget is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(std::function<void()> onShow, QObject *parent) : QObject(parent), m_onShow(std::move(onShow)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            m_onShow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onShow;
+};
+
 } // namespace
 
 void TFmain::InitExchange() {
@@ -38,11 +56,8 @@ void TFmain::InitExchange() {
     OnCommand(BXItemExport, [this] { BXItemExportClick(); });
     OnCommand(BXItemTPrint, [this] { BXItemTPrintClick(); });
     OnCommand(BXItemCardDesign, [this] { BXItemCardDesignClick(); });
-    // The card page takes the layout when it is first shown and whenever the style changes.
-    connect(PageControlM, &QTabWidget::currentChanged, this, [this] {
-        if (PageControlM->currentWidget() == TabSheetCard)
-            ApplyCardStyle();
-    });
+    // The card page takes the layout whenever it is shown (the style may have changed meanwhile).
+    TabSheetCard->installEventFilter(new ShowWatcher([this] { ApplyCardStyle(); }, TabSheetCard));
 }
 
 void TFmain::ApplyCardStyle() {
