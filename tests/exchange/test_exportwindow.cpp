@@ -67,6 +67,7 @@ TEST_F(ExportWindow, ExportsTheSelectionInTheChosenOrder) {
     EXPECT_EQ(messages().value(0), QStringLiteral("导出完成，共 2 条记录，保存在“%1”。").arg(path));
     EXPECT_EQ(readFile(path), "手机,姓名\r\n13900000000,李四\r\n013800138000,张三\r\n");
 
+    EXPECT_EQ(w.cbEncoding->currentData().toInt(), int(TextEncoding::Utf8)) << "the choice stays";
     // Again on the same file: the question, answered no, keeps the file.
     pushMsgAnswer(MsgNo);
     w.rbAll->setChecked(true);

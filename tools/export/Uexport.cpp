@@ -186,14 +186,9 @@ ContactSource TFexport::source() const {
 }
 
 void TFexport::cbFormatChange() {
+    updateControls();
     const ExportFormat f = ExportFormat(cbFormat->currentData().toInt());
-    // vCard and mail lists have fields of their own; a spreadsheet is always Unicode.
-    for (QWidget *w : {static_cast<QWidget *>(lstFields), static_cast<QWidget *>(btnUp),
-                       static_cast<QWidget *>(btnDown), static_cast<QWidget *>(btnCheckAll),
-                       static_cast<QWidget *>(btnCheckNone)})
-        w->setEnabled(isTable(f));
-    cbEncoding->setEnabled(f != ExportFormat::Xlsx);
-    // UTF-8 for vCard: phones and Python-style readers expect it; GBK for text that spreadsheets open.
+    // UTF-8 for vCard: phones and other readers expect it; GBK for text that spreadsheets open.
     if (f == ExportFormat::VCard || f == ExportFormat::VCardWandoujia || f == ExportFormat::VCard91)
         cbEncoding->setCurrentIndex(1);
     else if (f == ExportFormat::Csv || f == ExportFormat::Tab)
@@ -203,6 +198,16 @@ void TFexport::cbFormatChange() {
         const QFileInfo fi(path);
         edtFile->setText(fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + ExportExtension(f)));
     }
+}
+
+void TFexport::updateControls() {
+    const ExportFormat f = ExportFormat(cbFormat->currentData().toInt());
+    // vCard and mail lists have fields of their own; a spreadsheet is always Unicode.
+    for (QWidget *w : {static_cast<QWidget *>(lstFields), static_cast<QWidget *>(btnUp),
+                       static_cast<QWidget *>(btnDown), static_cast<QWidget *>(btnCheckAll),
+                       static_cast<QWidget *>(btnCheckNone)})
+        w->setEnabled(isTable(f));
+    cbEncoding->setEnabled(f != ExportFormat::Xlsx);
 }
 
 void TFexport::moveField(int step) {
@@ -240,7 +245,7 @@ void TFexport::setRunning(bool on) {
         w->setEnabled(!on);
     btnStop->setEnabled(on);
     if (!on)
-        cbFormatChange();
+        updateControls();
     else
         lstFields->setEnabled(false);
 }

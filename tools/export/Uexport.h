@@ -51,7 +51,10 @@ protected:
     void reject() override;
 
 private:
+    // A new format: its fields and encoding, and the file's extension.
     void cbFormatChange();
+    // Which controls the format (and a running export) leave usable.
+    void updateControls();
     void moveField(int step);
     void setRunning(bool on);
     ContactSource m_source;
