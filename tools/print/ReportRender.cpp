@@ -356,7 +356,8 @@ void TReportRenderer::drawEnvelope(QPainter &p, const Metrics &m, size_t row) co
     for (const TReportBlock &b : m_tpl.blocks) {
         QFont f = font(b.fontSize, b.bold);
         if (b.spacing > 0)
-            f.setLetterSpacing(QFont::AbsoluteSpacing, b.spacing * p.device()->logicalDpiY() / 72.0);
+            // Qt takes the spacing in pixels of a 96-dpi screen and scales it to the device.
+            f.setLetterSpacing(QFont::AbsoluteSpacing, b.spacing * 96.0 / 72.0);
         p.setFont(f);
         p.setPen(Qt::black);
         const QFontMetricsF fm(f, p.device());
