@@ -75,6 +75,27 @@ TEST_F(Cards, SaveAndLoadKeepEverything) {
     EXPECT_TRUE(back == l);
 }
 
+TEST_F(Cards, BackgroundPictureOfFolderCardsIsDrawnUnderTheText) {
+    QImage bg(45, 27, QImage::Format_RGB32);
+    bg.fill(QColor(0x20, 0x80, 0x40));
+    ASSERT_TRUE(bg.save(cards("bg.png")));
+    TCardLayout l = DefaultCardLayout();
+    l.background = "bg.png";
+    QImage img(450, 270, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    PaintCard(p, QRectF(0, 0, 450, 270), l, zhang(), cards(""));
+    p.end();
+    EXPECT_EQ(img.pixelColor(225, 120), QColor(0x20, 0x80, 0x40));
+    // A picture that is not there leaves the card's colour.
+    l.background = "none.png";
+    img.fill(Qt::black);
+    QPainter q(&img);
+    PaintCard(q, QRectF(0, 0, 450, 270), l, zhang(), cards(""));
+    q.end();
+    EXPECT_EQ(img.pixelColor(225, 120), QColor(Qt::white));
+}
+
 TEST_F(Cards, DamagedOrMissingLayoutsFallBackToTheDefault) {
     const struct {
         const char *file;

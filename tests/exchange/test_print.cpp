@@ -122,6 +122,11 @@ TEST_F(Print, ContactListPrintsChosenColumnsWithPageNumbersAndDate) {
         EXPECT_TRUE(squeezed(text[0]).contains(squeezed(QString::fromUtf8(want))))
             << want << "\n" << text[0].toStdString();
     EXPECT_TRUE(text[0].contains(DateToStr(QDate::currentDate())));
+    // Chinese text goes out in a CJK font embedded in the file.
+    QProcess fonts;
+    fonts.start("pdffonts", {out.filePath("1-list.ini.pdf")});
+    fonts.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains("WenQuanYi"));
 
     // Ticked columns replace the template's, in their order.
     const QStringList chosen = printPages("1-list.ini", nullptr, [](TFprint &w) {
