@@ -25,7 +25,7 @@ ContactSource CurrentSource(const QStringList &selected, const QString &current)
     s.classSQL = ClassSQL;
     s.orderBy = OrderBySQL;
     s.rightsLevel = RightsLevel;
-    s.scope = selected.size() > 1 ? ContactScope::Selected
+    s.scope = selected.size() > 1  ? ContactScope::Selected
               : ClassSQL.isEmpty() ? ContactScope::All
                                    : ContactScope::CurrentClass;
     return s;
@@ -34,7 +34,8 @@ ContactSource CurrentSource(const QStringList &selected, const QString &current)
 // Calls back each time the watched widget is shown.
 class ShowWatcher : public QObject {
 public:
-    ShowWatcher(std::function<void()> onShow, QObject *parent) : QObject(parent), m_onShow(std::move(onShow)) {}
+    ShowWatcher(std::function<void()> onShow, QObject *parent)
+        : QObject(parent), m_onShow(std::move(onShow)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {

@@ -65,8 +65,8 @@ void BM_ExportAllContacts(benchmark::State &state) {
         raw += rawLoopMs(c, o.fields);
         QElapsedTimer t;
         t.start();
-        const qv::ExportResult r =
-            qv::ExportContacts(c, ids, 100, o, out.filePath(QStringLiteral("all.") + qv::ExportExtension(format)));
+        const qv::ExportResult r = qv::ExportContacts(
+            c, ids, 100, o, out.filePath(QStringLiteral("all.") + qv::ExportExtension(format)));
         exp += static_cast<double>(t.nsecsElapsed()) / 1e6;
         if (!r.ok)
             state.SkipWithError(r.error.toUtf8().constData());
@@ -77,7 +77,8 @@ void BM_ExportAllContacts(benchmark::State &state) {
     state.counters["ratio"] = exp / raw;
 }
 BENCHMARK(BM_ExportAllContacts)
-    ->ArgsProduct({{10000}, {int(qv::ExportFormat::Xlsx), int(qv::ExportFormat::Csv), int(qv::ExportFormat::VCard)}})
+    ->ArgsProduct({{10000},
+                   {int(qv::ExportFormat::Xlsx), int(qv::ExportFormat::Csv), int(qv::ExportFormat::VCard)}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -28,7 +28,8 @@ protected:
         return nullptr;
     }
     void addContact(const QString &id, const QString &name, const QString &qq) {
-        DM->ADOCM.exec("INSERT INTO CLIENTINFO (ClientID, ClientName, QQ, COName, RangeEdit) VALUES (?, ?, ?, '星海贸易', 0)",
+        DM->ADOCM.exec("INSERT INTO CLIENTINFO (ClientID, ClientName, QQ, COName, RangeEdit) VALUES (?, ?, "
+                       "?, '星海贸易', 0)",
                        {id, name, qq});
     }
     void showCardOf(const QString &id) {
@@ -47,7 +48,8 @@ protected:
     static TCardLayout qqOnly() {
         TCardLayout l;
         l.name = "只有QQ";
-        l.items.push_back({"QQ", "QQ号：", QRect(20, 20, 300, 30), "", 20, true, false, QColor("#aa0000"), Qt::AlignLeft});
+        l.items.push_back(
+            {"QQ", "QQ号：", QRect(20, 20, 300, 30), "", 20, true, false, QColor("#aa0000"), Qt::AlignLeft});
         return l;
     }
 };

@@ -57,7 +57,8 @@ struct ExchangeTest : DataModuleTest {
                     {QStringLiteral("COName"), QStringLiteral("𠀀字公司")},
                     {QStringLiteral("Email"), QStringLiteral("li@example.com")},
                     {QStringLiteral("Email2"), QStringLiteral("si@example.com")}});
-        addContact(QStringLiteral("KH2024010100003"), {{QStringLiteral("ClientName"), QStringLiteral("王五")}});
+        addContact(QStringLiteral("KH2024010100003"),
+                   {{QStringLiteral("ClientName"), QStringLiteral("王五")}});
     }
     QStringList sampleIDs() const {
         return {QStringLiteral("KH2024010100001"), QStringLiteral("KH2024010100002"),
@@ -67,8 +68,9 @@ struct ExchangeTest : DataModuleTest {
     // Runs a Python script with the arguments and gives its standard output as JSON.
     static QJsonValue python(const QString &script, const QStringList &args) {
         // Debian's own interpreter: the readers are its packages (python3-openpyxl, python3-vobject).
-        const QString exe = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                               : QStringLiteral("python3");
+        const QString exe = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                ? QStringLiteral("/usr/bin/python3")
+                                : QStringLiteral("python3");
         QProcess p;
         p.start(exe, QStringList{QStringLiteral("-c"), script} + args);
         EXPECT_TRUE(p.waitForFinished(60000));

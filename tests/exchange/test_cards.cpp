@@ -24,8 +24,11 @@ struct Cards : ExchangeTest {
     }
     static TCardContact zhang() {
         TCardContact c;
-        c.values = {{"clientname", "张三"}, {"coname", "星海贸易"}, {"mobiletel", "013800138000"},
-                    {"coheadship", "经理"}, {"qq", "10001"}};
+        c.values = {{"clientname", "张三"},
+                    {"coname", "星海贸易"},
+                    {"mobiletel", "013800138000"},
+                    {"coheadship", "经理"},
+                    {"qq", "10001"}};
         return c;
     }
 };
@@ -52,7 +55,8 @@ TEST_F(Cards, ShippedDefaultIsTheBuiltInLayout) {
     p.end();
     QDir().mkpath(QStringLiteral(QV_ARTIFACT_DIR));
     EXPECT_TRUE(img.save(QStringLiteral(QV_ARTIFACT_DIR "/card_default.png")));
-    EXPECT_EQ(img.pixelColor(10 + 2 * 345, 10 + 2 * 60), QColor(0x88, 0xaa, 0xcc)) << "the photo in its place";
+    EXPECT_EQ(img.pixelColor(10 + 2 * 345, 10 + 2 * 60), QColor(0x88, 0xaa, 0xcc))
+        << "the photo in its place";
 }
 
 TEST_F(Cards, SaveAndLoadKeepEverything) {
@@ -67,7 +71,8 @@ TEST_F(Cards, SaveAndLoadKeepEverything) {
     l.items[1].align = Qt::AlignHCenter;
     l.items[1].italic = true;
     l.items[2].font = "Liberation Serif";
-    l.items.push_back({"", "固定文字;", QRect(5, 6, 70, 8), "", 9, false, false, QColor("#abcdef"), Qt::AlignLeft});
+    l.items.push_back(
+        {"", "固定文字;", QRect(5, 6, 70, 8), "", 9, false, false, QColor("#abcdef"), Qt::AlignLeft});
     QString error;
     ASSERT_TRUE(SaveCardLayout(cards("mine.ini"), l, error)) << error.toStdString();
     TCardLayout back;
@@ -104,8 +109,10 @@ TEST_F(Cards, DamagedOrMissingLayoutsFallBackToTheDefault) {
     } cases[] = {
         {"nocard.ini", "[Item1]\nLeft=1\n", "[Card]"},
         {"width.ini", "[Card]\nWidth=wide\nHeight=10\n", "Width"},
-        {"items.ini", "[Card]\nWidth=100\nHeight=50\nItems=2\n[Item1]\nLeft=1\nTop=1\nWidth=5\nHeight=5\n", "[Item2]"},
-        {"left.ini", "[Card]\nWidth=100\nHeight=50\nItems=1\n[Item1]\nLeft=x\nTop=1\nWidth=5\nHeight=5\n", "Left"},
+        {"items.ini", "[Card]\nWidth=100\nHeight=50\nItems=2\n[Item1]\nLeft=1\nTop=1\nWidth=5\nHeight=5\n",
+         "[Item2]"},
+        {"left.ini", "[Card]\nWidth=100\nHeight=50\nItems=1\n[Item1]\nLeft=x\nTop=1\nWidth=5\nHeight=5\n",
+         "Left"},
         {"binary.ini", QByteArray("[Card]\0\0", 8), "不是文本文件"},
     };
     for (const auto &c : cases) {
@@ -138,7 +145,8 @@ TEST_F(Cards, DesignerPlacesFieldsByDragAndByCoordinatesAndSaves) {
     // A field dropped from the field list lands where it is dropped.
     QMimeData mime;
     mime.setData(TCardFieldList::kMime, "QQ");
-    const QPointF at = w.CardCanvas->cardRect().topLeft() + QPointF(100, 150) * (w.CardCanvas->cardRect().width() / 450.0);
+    const QPointF at =
+        w.CardCanvas->cardRect().topLeft() + QPointF(100, 150) * (w.CardCanvas->cardRect().width() / 450.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.CardCanvas, &enter);
     EXPECT_TRUE(enter.isAccepted());

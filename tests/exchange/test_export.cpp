@@ -36,7 +36,8 @@ struct Export : ExchangeTest {
         o.encoding = enc;
         o.fields = fields(columns);
         // Every contact, in the order they were added.
-        const QStringList ids = ScopeClientIDs(conn(), ContactSource{ContactScope::All, {}, {}, " ORDER BY rowid", 100});
+        const QStringList ids =
+            ScopeClientIDs(conn(), ContactSource{ContactScope::All, {}, {}, " ORDER BY rowid", 100});
         return ExportContacts(conn(), ids, 100, o, path, progress);
     }
     QStringList leftovers() const {
@@ -73,7 +74,7 @@ ws = openpyxl.load_workbook(sys.argv[1]).active
 print(json.dumps([[{"v": c.value, "t": c.data_type, "f": c.number_format} for c in row] for row in ws.iter_rows()]))
 )"),
                                    {path})
-                               .toArray();
+                                .toArray();
     ASSERT_EQ(rows.size(), 4);
     QStringList header;
     for (const auto &c : rows[0].toArray())
@@ -119,7 +120,7 @@ with open(sys.argv[1], encoding=sys.argv[2], newline="") as f:
     print(json.dumps(list(csv.reader(f, delimiter=sys.argv[3]))))
 )"),
                                        {path, c.pyEncoding, c.delimiter})
-                                   .toArray();
+                                    .toArray();
         ASSERT_EQ(rows.size(), 4) << c.name;
         EXPECT_EQ(rows[0].toArray().toVariantList().size(), 5);
         EXPECT_EQ(s(rows[0].toArray()[0]), "姓名") << c.name;
@@ -137,10 +138,11 @@ with open(sys.argv[1], encoding=sys.argv[2], newline="") as f:
 TEST_F(Export, DelimitedFieldsQuoteAsRfc4180) {
     const struct {
         const char *in, *out;
-    } cases[] = {{"plain", "plain"},     {"a,b", "\"a,b\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
+    } cases[] = {{"plain", "plain"},       {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
                  {"a\r\nb", "\"a\r\nb\""}, {" lead", "\" lead\""}, {"", ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(DelimitedField(QString::fromUtf8(c.in), QLatin1Char(',')), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(DelimitedField(QString::fromUtf8(c.in), QLatin1Char(',')), QString::fromUtf8(c.out))
+            << c.in;
     EXPECT_EQ(DelimitedField("a,b", QLatin1Char('\t')), "a,b");
     EXPECT_EQ(DelimitedField("a\tb", QLatin1Char('\t')), "\"a\tb\"");
 }
@@ -162,7 +164,7 @@ for c in vobject.readComponents(open(sys.argv[1], encoding="utf-8").read()):
 print(json.dumps(out))
 )"),
                                         {path})
-                                    .toArray();
+                                     .toArray();
         ASSERT_EQ(cards.size(), 3) << int(f);
         const QJsonObject zhang = cards[0].toObject();
         EXPECT_EQ(s(zhang["fn"]), "张三");
@@ -194,15 +196,15 @@ TEST_F(Export, MailListLinesAsMailProgramsTakeThem) {
     const QString path = file("mail.txt");
     ASSERT_TRUE(ExportContacts(conn(), sampleIDs() << "KH-quote", 100, o, path).ok);
     EXPECT_EQ(readFile(path).split("\r\n", Qt::SkipEmptyParts),
-              (QStringList{"\"张三\" <zhang@example.com>", "\"李四\" <li@example.com>", "\"李四\" <si@example.com>",
-                           "\"A \\\"B\\\"\" <ab@example.com>"}));
+              (QStringList{"\"张三\" <zhang@example.com>", "\"李四\" <li@example.com>",
+                           "\"李四\" <si@example.com>", "\"A \\\"B\\\"\" <ab@example.com>"}));
     const QJsonArray parsed = python(QStringLiteral(R"(
 import json, sys, email.utils
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 print(json.dumps(email.utils.getaddresses(lines)))
 )"),
                                      {path})
-                                 .toArray();
+                                  .toArray();
     ASSERT_EQ(parsed.size(), 4);
     EXPECT_EQ(s(parsed[1].toArray()[0]), "李四");
     EXPECT_EQ(s(parsed[2].toArray()[1]), "si@example.com");
@@ -241,7 +243,8 @@ TEST_F(Export, ScopesKeepToTheAccessRange) {
 
 TEST_F(Export, FailedOrStoppedExportLeavesNoFileAndKeepsTheOld) {
     addSampleContacts();
-    const ExportResult missing = run(ExportFormat::Csv, file("no-such-dir/out.csv"), TextEncoding::Utf8, kColumns);
+    const ExportResult missing =
+        run(ExportFormat::Csv, file("no-such-dir/out.csv"), TextEncoding::Utf8, kColumns);
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.isEmpty());
     for (ExportFormat f : {ExportFormat::Xlsx, ExportFormat::Csv, ExportFormat::VCard}) {
@@ -251,7 +254,8 @@ TEST_F(Export, FailedOrStoppedExportLeavesNoFileAndKeepsTheOld) {
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("old");
         }
-        const ExportResult r = run(f, path, TextEncoding::Utf8, kColumns, [](int done, int) { return done < 2; });
+        const ExportResult r =
+            run(f, path, TextEncoding::Utf8, kColumns, [](int done, int) { return done < 2; });
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.aborted);
         EXPECT_EQ(readFile(path), "old") << int(f);
@@ -264,7 +268,8 @@ TEST_F(Export, FailedOrStoppedExportLeavesNoFileAndKeepsTheOld) {
 // A second copy of the program on the same file is not kept from writing while this one exports.
 TEST_F(Export, AnotherCopyWritesWhileTheExportRuns) {
     for (int i = 0; i < 450; ++i)
-        addContact(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), {{"ClientName", QString::number(i)}});
+        addContact(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')),
+                   {{"ClientName", QString::number(i)}});
     ContactSource src;
     const QStringList ids = ScopeClientIDs(conn(), src);
     db::Connection other;
@@ -292,13 +297,15 @@ TEST_F(Export, AnotherCopyWritesWhileTheExportRuns) {
 
 TEST_F(Export, CsvAndVCardImportBackWithTheSameValues) {
     addSampleContacts();
-    const QStringList columns{"ClientName", "ClientSex", "MobileTel", "COTel", "COName", "Email", "IDNumber", "COPost"};
+    const QStringList columns{"ClientName", "ClientSex", "MobileTel", "COTel",
+                              "COName",     "Email",     "IDNumber",  "COPost"};
     auto snapshot = [&] {
         QStringList cols;
         for (const QString &c : columns)
             cols << '"' + c + '"';
         QStringList out;
-        for (const auto &r : conn().rows("SELECT " + cols.join(',') + " FROM CLIENTINFO ORDER BY MobileTel")) {
+        for (const auto &r :
+             conn().rows("SELECT " + cols.join(',') + " FROM CLIENTINFO ORDER BY MobileTel")) {
             QStringList v;
             for (const QVariant &x : r)
                 v << x.toString();

@@ -27,11 +27,13 @@ struct ExportWindow : ExchangeTest {
     }
     static void onlyFields(TFexport &w, const QStringList &captions) {
         for (int i = 0; i < w.lstFields->count(); ++i)
-            w.lstFields->item(i)->setCheckState(captions.contains(w.lstFields->item(i)->text()) ? Qt::Checked
-                                                                                                 : Qt::Unchecked);
+            w.lstFields->item(i)->setCheckState(
+                captions.contains(w.lstFields->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
     }
     void TearDown() override {
-        ExchangeSaveFileHook = [](QWidget *, const QString &, const QString &, const QString &) { return QString(); };
+        ExchangeSaveFileHook = [](QWidget *, const QString &, const QString &, const QString &) {
+            return QString();
+        };
         ExchangeTest::TearDown();
     }
 };
@@ -111,7 +113,8 @@ TEST_F(ExportWindow, NothingToExportOrNoFieldsSaySoAndWriteNothing) {
 
 TEST_F(ExportWindow, StopButtonEndsTheExportWithoutAFile) {
     for (int i = 0; i < 300; ++i)
-        addContact(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), {{"ClientName", QString::number(i)}});
+        addContact(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')),
+                   {{"ClientName", QString::number(i)}});
     TFexport w(source());
     w.show();
     w.edtFile->setText(out.filePath("stopped.xlsx"));

@@ -41,7 +41,8 @@ struct Print : ExchangeTest {
             QProcess p;
             p.start("pdfinfo", {pdf});
             p.waitForFinished(30000);
-            const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+            const auto m =
+                QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
             *pageCount = m.hasMatch() ? m.captured(1).toInt() : -1;
         }
         QStringList pages = pdfText(pdf).split('\f');
@@ -117,10 +118,10 @@ TEST_F(Print, ContactListPrintsChosenColumnsWithPageNumbersAndDate) {
     const QStringList text = printPages("1-list.ini", &pages);
     ASSERT_EQ(pages, 1);
     ASSERT_EQ(text.size(), 1);
-    for (const char *want : {"通讯录清单（共 3 人）", "姓名", "单位名称", "张三", "013800138000", "星海贸易", "李四",
-                             "王五", "第1页/共1页"})
-        EXPECT_TRUE(squeezed(text[0]).contains(squeezed(QString::fromUtf8(want))))
-            << want << "\n" << text[0].toStdString();
+    for (const char *want : {"通讯录清单（共 3 人）", "姓名", "单位名称", "张三", "013800138000", "星海贸易",
+                             "李四", "王五", "第1页/共1页"})
+        EXPECT_TRUE(squeezed(text[0]).contains(squeezed(QString::fromUtf8(want)))) << want << "\n"
+                                                                                   << text[0].toStdString();
     EXPECT_TRUE(text[0].contains(DateToStr(QDate::currentDate())));
     // Chinese text goes out in a CJK font embedded in the file.
     QProcess fonts;

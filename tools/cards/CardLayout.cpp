@@ -124,7 +124,8 @@ bool LoadCardLayout(const QString &path, TCardLayout &layout, QString &error) {
     l.background = ini.readString(card, QStringLiteral("Background"));
     l.showPhoto = ini.readBool(card, QStringLiteral("Photo"), false);
     int px = l.photo.x(), py = l.photo.y(), pw = l.photo.width(), ph = l.photo.height();
-    if (!readNumber(ini, card, "PhotoLeft", px, error, false) || !readNumber(ini, card, "PhotoTop", py, error, false) ||
+    if (!readNumber(ini, card, "PhotoLeft", px, error, false) ||
+        !readNumber(ini, card, "PhotoTop", py, error, false) ||
         !readNumber(ini, card, "PhotoWidth", pw, error, false) ||
         !readNumber(ini, card, "PhotoHeight", ph, error, false))
         return false;

@@ -159,8 +159,9 @@ QSpinBox *spin(const QString &name, int lo, int hi, QWidget *parent) {
 
 void showColour(QPushButton *b, const QColor &c) {
     b->setText(c.name());
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                         .arg(c.name(), c.lightness() > 128 ? QStringLiteral("#000000") : QStringLiteral("#ffffff")));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }")
+            .arg(c.name(), c.lightness() > 128 ? QStringLiteral("#000000") : QStringLiteral("#ffffff")));
 }
 
 } // namespace
@@ -173,8 +174,9 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    AddDialogHeader(this, root, QStringLiteral("名片样式设计"),
-                    QStringLiteral("把左边的字段拖到名片上，在名片上拖动调整位置，右边设置字体、颜色和坐标。"));
+    AddDialogHeader(
+        this, root, QStringLiteral("名片样式设计"),
+        QStringLiteral("把左边的字段拖到名片上，在名片上拖动调整位置，右边设置字体、颜色和坐标。"));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(12, 10, 12, 6);
@@ -321,8 +323,9 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     try {
         std::lock_guard<std::recursive_mutex> hold(DM->ADOCM.lock());
         const QStringList columns = DM->ADOCM.columnNames(QStringLiteral("CLIENTINFO"));
-        for (const auto &r : DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName, DisplayName FROM CFIELDNAME "
-                                                            "WHERE InputClass >= 0 ORDER BY ViewSort, FieldID"))) {
+        for (const auto &r :
+             DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName, DisplayName FROM CFIELDNAME "
+                                           "WHERE InputClass >= 0 ORDER BY ViewSort, FieldID"))) {
             const QString col = r[0].toString();
             if (columns.contains(col, Qt::CaseInsensitive))
                 m_fields.append({col, r[1].toString()});
@@ -348,7 +351,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
         loadLayoutIntoControls();
     }
 
-    connect(cbStyles, &QComboBox::activated, this, [this](int i) { openStyle(cbStyles->itemData(i).toString()); });
+    connect(cbStyles, &QComboBox::activated, this,
+            [this](int i) { openStyle(cbStyles->itemData(i).toString()); });
     connect(CardCanvas, &TCardCanvas::itemPicked, this, [this](int i) { lstItems->setCurrentRow(i); });
     connect(CardCanvas, &TCardCanvas::itemMoved, this, [this] {
         m_modified = true;
@@ -359,9 +363,7 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
         CardCanvas->setSelected(i);
         loadItemIntoControls();
     });
-    connect(btnAddText, &QPushButton::clicked, this, [this] {
-        addField(QString(), QPoint(20, 20));
-    });
+    connect(btnAddText, &QPushButton::clicked, this, [this] { addField(QString(), QPoint(20, 20)); });
     connect(btnDelItem, &QPushButton::clicked, this, [this] {
         const int i = lstItems->currentRow();
         if (i < 0 || i >= static_cast<int>(m_layout.items.size()))
@@ -379,7 +381,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     connect(cbAlign, &QComboBox::currentIndexChanged, this, &TFCardDesign::itemControlsChanged);
     connect(cbFont, &QFontComboBox::currentFontChanged, this, &TFCardDesign::itemControlsChanged);
     connect(edtLabel, &QLineEdit::textEdited, this, &TFCardDesign::itemControlsChanged);
-    for (QSpinBox *s : {spnCardWidth, spnCardHeight, spnPhotoLeft, spnPhotoTop, spnPhotoWidth, spnPhotoHeight})
+    for (QSpinBox *s :
+         {spnCardWidth, spnCardHeight, spnPhotoLeft, spnPhotoTop, spnPhotoWidth, spnPhotoHeight})
         connect(s, &QSpinBox::valueChanged, this, &TFCardDesign::cardControlsChanged);
     connect(chkPhoto, &QCheckBox::toggled, this, &TFCardDesign::cardControlsChanged);
     connect(edtName, &QLineEdit::textEdited, this, &TFCardDesign::cardControlsChanged);
@@ -388,7 +391,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
         if (i >= 0 && i < static_cast<int>(m_layout.items.size()))
             chooseColour(btnColor, m_layout.items[static_cast<size_t>(i)].color);
     });
-    connect(btnBackColor, &QPushButton::clicked, this, [this] { chooseColour(btnBackColor, m_layout.backColor); });
+    connect(btnBackColor, &QPushButton::clicked, this,
+            [this] { chooseColour(btnBackColor, m_layout.backColor); });
     connect(btnBackground, &QPushButton::clicked, this, [this] {
         const QString file = ExchangeOpenFileHook(this, QStringLiteral("选择背景图片"), CardsFolder(AppPath),
                                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
@@ -476,10 +480,11 @@ void TFCardDesign::refreshItems() {
     lstItems->blockSignals(true);
     lstItems->clear();
     for (const TCardItem &i : m_layout.items)
-        lstItems->addItem(i.field.isEmpty() ? QStringLiteral("文字：") + i.label
-                                            : captionOf(i.field) + (i.label.isEmpty() ? QString()
-                                                                                       : QStringLiteral("（") + i.label +
-                                                                                             QStringLiteral("）")));
+        lstItems->addItem(i.field.isEmpty()
+                              ? QStringLiteral("文字：") + i.label
+                              : captionOf(i.field) + (i.label.isEmpty() ? QString()
+                                                                        : QStringLiteral("（") + i.label +
+                                                                              QStringLiteral("）")));
     lstItems->setCurrentRow(std::min(keep, lstItems->count() - 1));
     lstItems->blockSignals(false);
     CardCanvas->setSelected(lstItems->currentRow());
@@ -488,8 +493,9 @@ void TFCardDesign::refreshItems() {
 void TFCardDesign::loadItemIntoControls() {
     const int i = lstItems->currentRow();
     const bool has = i >= 0 && i < static_cast<int>(m_layout.items.size());
-    for (QWidget *w : std::initializer_list<QWidget *>{cbField, edtLabel, spnLeft, spnTop, spnWidth, spnHeight, cbFont,
-                                                       spnSize, chkBold, chkItalic, btnColor, cbAlign, btnDelItem})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cbField, edtLabel, spnLeft, spnTop, spnWidth, spnHeight, cbFont,
+                                          spnSize, chkBold, chkItalic, btnColor, cbAlign, btnDelItem})
         w->setEnabled(has);
     if (!has)
         return;
@@ -535,7 +541,8 @@ void TFCardDesign::cardControlsChanged() {
     m_layout.name = edtName->text();
     m_layout.size = QSize(spnCardWidth->value(), spnCardHeight->value());
     m_layout.showPhoto = chkPhoto->isChecked();
-    m_layout.photo = QRect(spnPhotoLeft->value(), spnPhotoTop->value(), spnPhotoWidth->value(), spnPhotoHeight->value());
+    m_layout.photo =
+        QRect(spnPhotoLeft->value(), spnPhotoTop->value(), spnPhotoWidth->value(), spnPhotoHeight->value());
     m_modified = true;
     CardCanvas->update();
 }
@@ -598,14 +605,15 @@ void TFCardDesign::btnSaveAsClick() {
         return;
     if (QFileInfo::exists(CardsFolder(AppPath) + QFileInfo(name).fileName()) &&
         QFileInfo(name).fileName() != m_file &&
-        !msgYesNo(QStringLiteral("样式文件“%1”已经存在，要替换它吗？").arg(name), QStringLiteral("提示"), false))
+        !msgYesNo(QStringLiteral("样式文件“%1”已经存在，要替换它吗？").arg(name), QStringLiteral("提示"),
+                  false))
         return;
     saveAs(name);
 }
 
 void TFCardDesign::btnUseClick() {
-    if ((m_modified || m_file.isEmpty()) && !(m_file.isEmpty() ? (btnSaveAsClick(), !m_file.isEmpty() && !m_modified)
-                                                                : saveAs(m_file)))
+    if ((m_modified || m_file.isEmpty()) &&
+        !(m_file.isEmpty() ? (btnSaveAsClick(), !m_file.isEmpty() && !m_modified) : saveAs(m_file)))
         return;
     Q_EMIT styleChosen(m_file);
     msgInfo(QStringLiteral("名片页将使用样式“%1”。").arg(m_layout.name));

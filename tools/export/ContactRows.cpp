@@ -20,7 +20,8 @@ QStringList ScopeClientIDs(db::Connection &conn, const ContactSource &source) {
     db::Params params;
     if (source.scope == ContactScope::CurrentClass && !source.classSQL.trimmed().isEmpty()) {
         // ClassSQL keeps to the range already; it is a program-made text without placeholders.
-        sql = QStringLiteral("SELECT ClientID FROM (") + source.classSQL + QStringLiteral(")") + source.orderBy;
+        sql =
+            QStringLiteral("SELECT ClientID FROM (") + source.classSQL + QStringLiteral(")") + source.orderBy;
     } else {
         sql = QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE RangeEdit < ?") + source.orderBy;
         params = {source.rightsLevel};
@@ -46,8 +47,8 @@ QStringList CheckedClientColumns(db::Connection &conn, const QStringList &wanted
     return out;
 }
 
-ContactRowReader::ContactRowReader(db::Connection &conn, QStringList ids, QStringList columns, int rightsLevel,
-                                   int batch)
+ContactRowReader::ContactRowReader(db::Connection &conn, QStringList ids, QStringList columns,
+                                   int rightsLevel, int batch)
     : m_conn(conn), m_ids(std::move(ids)), m_columns(std::move(columns)), m_rights(rightsLevel),
       m_batch(qMax(1, batch)) {}
 

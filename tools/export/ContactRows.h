@@ -55,8 +55,8 @@ private:
     QStringList m_ids, m_columns;
     int m_rights;
     int m_batch;
-    int m_pos = 0;     // identifiers fetched so far
-    int m_handed = 0;  // rows of the batch handed out
+    int m_pos = 0;    // identifiers fetched so far
+    int m_handed = 0; // rows of the batch handed out
     std::vector<std::vector<QVariant>> m_rows;
 };
 

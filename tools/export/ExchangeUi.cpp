@@ -6,12 +6,12 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 
 namespace qv {

@@ -275,8 +275,8 @@ public:
         worksheet_set_column(m_ws, 0, static_cast<lxw_col_t>(qMax(0, int(headers.size()) - 1)), 14, m_text);
         worksheet_freeze_panes(m_ws, 1, 0);
         for (int c = 0; c < headers.size(); ++c)
-            if (!check(worksheet_write_string(m_ws, 0, static_cast<lxw_col_t>(c), headers[c].toUtf8().constData(),
-                                              head),
+            if (!check(worksheet_write_string(m_ws, 0, static_cast<lxw_col_t>(c),
+                                              headers[c].toUtf8().constData(), head),
                        error))
                 return false;
         return true;
@@ -301,7 +301,8 @@ public:
         m_wb = nullptr;
         if (!check(rc, error))
             return false;
-        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) !=
+            0) {
             error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
@@ -346,7 +347,8 @@ const QStringList kVCardColumns{
 } // namespace
 
 ExportResult ExportContacts(db::Connection &conn, const QStringList &ids, int rightsLevel,
-                            const ExportOptions &options, const QString &path, const ExportProgress &progress) {
+                            const ExportOptions &options, const QString &path,
+                            const ExportProgress &progress) {
     ExportResult result;
     QStringList wanted, headers;
     switch (options.format) {
@@ -385,7 +387,8 @@ ExportResult ExportContacts(db::Connection &conn, const QStringList &ids, int ri
             sink = std::make_unique<MailSink>(path, options.encoding);
             break;
         default:
-            sink = std::make_unique<VCardSink>(path, options.encoding, VCardVariantOf(options.format), columns);
+            sink =
+                std::make_unique<VCardSink>(path, options.encoding, VCardVariantOf(options.format), columns);
         }
         if (!sink->begin(headers, result.error)) {
             sink->cancel();

@@ -17,8 +17,8 @@ namespace qv {
 
 // A contact field the export offers: a CFIELDNAME row with IsExport set.
 struct TExportField {
-    QString column;  // CLIENTINFO column, as the table spells it
-    QString caption; // DisplayName, the header of the column
+    QString column;      // CLIENTINFO column, as the table spells it
+    QString caption;     // DisplayName, the header of the column
     bool checked = true; // IsExportView: ticked when the window opens
 };
 // The rows by ViewSort, kept only when they name a CLIENTINFO column other than IsSelect and
@@ -44,8 +44,8 @@ struct ExportOptions {
 
 struct ExportResult {
     bool ok = false;
-    bool aborted = false; // stopped by the progress callback; no file written
-    int written = 0;      // contacts written (cards, rows, mail lines' contacts)
+    bool aborted = false;   // stopped by the progress callback; no file written
+    int written = 0;        // contacts written (cards, rows, mail lines' contacts)
     int lostCharacters = 0; // characters GBK cannot hold, written as "?"
     QString error;
 };

@@ -143,7 +143,8 @@ TFexport::TFexport(const ContactSource &source, QWidget *parent) : QDialog(paren
         for (const TExportField &f : ReadExportFields(DM->ADOCM)) {
             auto *item = new QListWidgetItem(f.caption, lstFields);
             item->setData(kColumnRole, f.column);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                           Qt::ItemIsDragEnabled);
             item->setCheckState(f.checked ? Qt::Checked : Qt::Unchecked);
         }
     } catch (const std::exception &e) {
@@ -203,9 +204,9 @@ void TFexport::cbFormatChange() {
 void TFexport::updateControls() {
     const ExportFormat f = ExportFormat(cbFormat->currentData().toInt());
     // vCard and mail lists have fields of their own; a spreadsheet is always Unicode.
-    for (QWidget *w : {static_cast<QWidget *>(lstFields), static_cast<QWidget *>(btnUp),
-                       static_cast<QWidget *>(btnDown), static_cast<QWidget *>(btnCheckAll),
-                       static_cast<QWidget *>(btnCheckNone)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lstFields), static_cast<QWidget *>(btnUp), static_cast<QWidget *>(btnDown),
+          static_cast<QWidget *>(btnCheckAll), static_cast<QWidget *>(btnCheckNone)})
         w->setEnabled(isTable(f));
     cbEncoding->setEnabled(f != ExportFormat::Xlsx);
 }
@@ -270,8 +271,8 @@ void TFexport::btnExportClick() {
         msgWarning(QStringLiteral("“%1”是文件夹，请输入文件名。").arg(path));
         return;
     }
-    if (fi.exists() && !msgYesNo(QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(path),
-                                 QStringLiteral("提示"), false))
+    if (fi.exists() &&
+        !msgYesNo(QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(path), QStringLiteral("提示"), false))
         return;
     if (!fi.absoluteDir().exists()) {
         msgError(QStringLiteral("导出失败：文件夹“%1”不存在。").arg(fi.absolutePath()));
@@ -313,8 +314,9 @@ void TFexport::btnExportClick() {
         QString text = QStringLiteral("导出完成，共 %1 条记录，保存在“%2”。").arg(m_result.written).arg(path);
         lblStatus->setText(text);
         if (m_result.lostCharacters > 0)
-            text += QStringLiteral("\n有 %1 个字符 GBK 编码无法表示，已写为“?”；要保留它们请改用 UTF-8 编码。")
-                        .arg(m_result.lostCharacters);
+            text +=
+                QStringLiteral("\n有 %1 个字符 GBK 编码无法表示，已写为“?”；要保留它们请改用 UTF-8 编码。")
+                    .arg(m_result.lostCharacters);
         msgInfo(text);
     }
 }

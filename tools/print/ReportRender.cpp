@@ -51,9 +51,9 @@ TPrintData LoadPrintData(db::Connection &conn, const QStringList &ids, int right
 }
 
 struct TReportRenderer::Metrics {
-    double dpm = 1;      // device pixels per millimetre
-    QRectF page;         // the paper in device pixels
-    QRectF body;         // inside the margins, below the header, above the footer
+    double dpm = 1; // device pixels per millimetre
+    QRectF page;    // the paper in device pixels
+    QRectF body;    // inside the margins, below the header, above the footer
     double rowHeight = 0;
     double headHeight = 0;
     std::vector<double> colWidths;
@@ -101,8 +101,8 @@ TReportRenderer::Metrics TReportRenderer::metrics(QPrinter &printer) const {
     m.page = QRectF(0, 0, m.mm(mmSize.width()), m.mm(mmSize.height()));
     const QFontMetricsF fm(font(m_tpl.fontSize), &printer);
     m.rowHeight = fm.height() * 1.45;
-    const QRectF inner = m.page.adjusted(m.mm(m_tpl.margin), m.mm(m_tpl.margin), -m.mm(m_tpl.margin),
-                                         -m.mm(m_tpl.margin));
+    const QRectF inner =
+        m.page.adjusted(m.mm(m_tpl.margin), m.mm(m_tpl.margin), -m.mm(m_tpl.margin), -m.mm(m_tpl.margin));
     const bool framed = m_tpl.kind == ReportKind::List || m_tpl.kind == ReportKind::Record;
     const double head = framed ? QFontMetricsF(font(m_tpl.fontSize + 4, true), &printer).height() * 1.6 : 0;
     const double foot = framed ? fm.height() * 1.6 : 0;
@@ -222,7 +222,8 @@ void TReportRenderer::drawFrame(QPainter &p, const Metrics &m, int page, int pag
     p.setFont(font(m_tpl.fontSize));
     p.drawText(head, Qt::AlignRight | Qt::AlignTop, DateToStr(m_opt.date));
     p.setPen(QPen(Qt::black, m.mm(0.3)));
-    p.drawLine(QPointF(inner.left(), m.body.top() - m.mm(1.5)), QPointF(inner.right(), m.body.top() - m.mm(1.5)));
+    p.drawLine(QPointF(inner.left(), m.body.top() - m.mm(1.5)),
+               QPointF(inner.right(), m.body.top() - m.mm(1.5)));
     const QRectF foot(inner.left(), m.body.bottom(), inner.width(), inner.bottom() - m.body.bottom());
     p.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom, expand(m_tpl.footer, row, page, pages));
 }
@@ -275,7 +276,8 @@ void TReportRenderer::drawRecord(QPainter &p, const Metrics &m, size_t row) cons
     for (const auto &[title, fields] : m_opt.groups) {
         p.setFont(bold);
         p.setPen(QColor(0x1f, 0x4e, 0x8c));
-        p.drawText(QRectF(m.body.left(), y, m.body.width(), lineH * 1.2), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRectF(m.body.left(), y, m.body.width(), lineH * 1.2), Qt::AlignLeft | Qt::AlignVCenter,
+                   title);
         y += lineH * 1.2;
         p.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), m.mm(0.2)));
         p.drawLine(QPointF(m.body.left(), y), QPointF(m.body.right(), y));
@@ -294,7 +296,8 @@ void TReportRenderer::drawRecord(QPainter &p, const Metrics &m, size_t row) cons
             p.setPen(Qt::black);
             QString t = v;
             t.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-            p.drawText(QRectF(x + labelW, y, colW - labelW - m.mm(2), lineH), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRectF(x + labelW, y, colW - labelW - m.mm(2), lineH),
+                       Qt::AlignLeft | Qt::AlignVCenter,
                        fm.elidedText(t, Qt::ElideRight, colW - labelW - m.mm(2)));
             if (++col == 2) {
                 col = 0;

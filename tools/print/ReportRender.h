@@ -24,8 +24,8 @@ struct TPrintData {
 TPrintData LoadPrintData(db::Connection &conn, const QStringList &ids, int rightsLevel);
 
 struct TPrintOptions {
-    QStringList columns;   // List: the captions of the columns (empty: the template's)
-    QString sender;        // Envelope: the sender's lines ({sender}); empty: the template's
+    QStringList columns; // List: the captions of the columns (empty: the template's)
+    QString sender;      // Envelope: the sender's lines ({sender}); empty: the template's
     QDate date = QDate::currentDate();
     std::vector<std::pair<QString, std::vector<TPrintField>>> groups; // Record: RecordGroups()
 };

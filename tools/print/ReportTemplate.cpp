@@ -15,6 +15,7 @@ namespace qv {
 
 const std::vector<TPrintField> &PrintFields() {
     // The captions of the report data set; "-" marks the fields it hides.
+    // clang-format off
     static const char *const kFields[] = {
         "ClientID=ID号", "AutoID=自动编号", "ClientName=姓名", "ClientSName=姓名缩写", "ClientSex=性别",
         "ClientGrade=等级", "ClientSource=来源", "-COCallName", "COHeadship=职务", "CODepartment=部门",
@@ -30,6 +31,7 @@ const std::vector<TPrintField> &PrintFields() {
         "Item1=自定义1", "Item2=自定义2", "Item3=自定义3", "Item4=自定义4", "Item5=自定义5", "Item6=自定义6",
         "Item7=自定义7", "Item8=自定义8", "Item9=自定义9", "Item10=自定义10", "InputDate=登记日期",
         "ClassView=隶属分组", "PhotoPath=照片路径", "-IsSelect"};
+    // clang-format on
     static const std::vector<TPrintField> fields = [] {
         std::vector<TPrintField> out;
         for (const char *f : kFields) {
@@ -58,8 +60,9 @@ QString ReportFolder(const QString &appPath) {
 
 QStringList UnknownPlaceholders(const QString &text) {
     static const QRegularExpression re(QStringLiteral("\\{([^{}]*)\\}"));
-    static const QStringList specials{QStringLiteral("date"),  QStringLiteral("page"),  QStringLiteral("pages"),
-                                      QStringLiteral("count"), QStringLiteral("title"), QStringLiteral("sender")};
+    static const QStringList specials{QStringLiteral("date"),  QStringLiteral("page"),
+                                      QStringLiteral("pages"), QStringLiteral("count"),
+                                      QStringLiteral("title"), QStringLiteral("sender")};
     QStringList out;
     for (auto it = re.globalMatch(text); it.hasNext();) {
         const QString name = it.next().captured(1);

@@ -27,9 +27,7 @@
 
 namespace qv {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TFprint::~TFprint() = default;
 
@@ -73,7 +71,8 @@ TFprint::TFprint(const ContactSource &source, QWidget *parent) : QDialog(parent)
     lstColumns->setDefaultDropAction(Qt::MoveAction);
     for (const TPrintField &f : PrintFields()) {
         auto *item = new QListWidgetItem(f.alias, lstColumns);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                       Qt::ItemIsDragEnabled);
         item->setCheckState(Qt::Unchecked);
     }
     cl->addWidget(lstColumns);
@@ -128,7 +127,7 @@ TFprint::TFprint(const ContactSource &source, QWidget *parent) : QDialog(parent)
 const TReportTemplate *TFprint::currentTemplate() const {
     const int row = lstTemplates->currentRow();
     return row >= 0 && row < static_cast<int>(m_templates.size()) ? &m_templates[static_cast<size_t>(row)]
-                                                                     : nullptr;
+                                                                  : nullptr;
 }
 
 void TFprint::selectTemplate(const QString &name) {
@@ -240,9 +239,8 @@ bool TFprint::PrintToPdf(const QString &path) {
     printer.setOutputFileName(tmp.fileName());
     r.setupPrinter(printer);
     printer.setCreator(QStringLiteral("qvbook"));
-    if (!r.render(printer) ||
-        std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (!r.render(printer) || std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                                          QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         msgError(QStringLiteral("PDF 文件“%1”无法写入。").arg(path));
         return false;
     }
