@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -197,6 +198,25 @@ TEST_F(Cards, DesignerPlacesFieldsByDragAndByCoordinatesAndSaves) {
     QObject::connect(&w, &TFCardDesign::styleChosen, [&](const QString &f) { chosen = f; });
     w.btnUseClick();
     EXPECT_EQ(chosen, "我的名片.ini");
+}
+
+TEST_F(Cards, DesignerAsksBeforeClosingWithUnsavedChanges) {
+    TFCardDesign w(zhang(), "default.ini");
+    w.show();
+    w.spnCardWidth->setValue(480);
+    pushMsgAnswer(MsgCancel);
+    w.btnClose->click();
+    EXPECT_TRUE(w.isVisible());
+    pushMsgAnswer(MsgYes);
+    w.btnClose->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(CardLayoutForStyle(AppPath, "default.ini").size, QSize(480, 270));
+    EXPECT_EQ(messages().size(), 2);
+    // Nothing changed: no question.
+    TFCardDesign again(zhang(), "default.ini");
+    again.show();
+    again.btnClose->click();
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(Cards, DesignerOpeningADamagedLayoutSaysSoAndKeepsWorking) {

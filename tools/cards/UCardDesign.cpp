@@ -611,6 +611,21 @@ void TFCardDesign::btnSaveAsClick() {
     saveAs(name);
 }
 
+void TFCardDesign::reject() {
+    if (m_modified) {
+        const int a = msgBox(QStringLiteral("名片样式“%1”已经修改，要保存吗？").arg(m_layout.name),
+                             QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel, MsgYes);
+        if (a == MsgCancel)
+            return;
+        if (a == MsgYes) {
+            btnSaveClick();
+            if (m_modified)
+                return; // not saved: the window stays
+        }
+    }
+    QDialog::reject();
+}
+
 void TFCardDesign::btnUseClick() {
     if ((m_modified || m_file.isEmpty()) &&
         !(m_file.isEmpty() ? (btnSaveAsClick(), !m_file.isEmpty() && !m_modified) : saveAs(m_file)))

@@ -108,6 +108,10 @@ Q_SIGNALS:
     // "使用此样式": the layout file chosen for the card page.
     void styleChosen(const QString &fileName);
 
+protected:
+    // Closing with unsaved changes asks whether to save them first.
+    void reject() override;
+
 private:
     void fillStyles();
     void loadLayoutIntoControls();
