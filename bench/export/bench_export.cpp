@@ -8,51 +8,21 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <benchmark/benchmark.h>
-
-#include <map>
-#include <memory>
 
 namespace {
 
-qv::db::Connection &database(int count) {
-    static std::map<int, std::unique_ptr<qv::db::Connection>> conns;
-    auto &c = conns[count];
-    if (!c) {
-        const QString path = QDir::tempPath() + QStringLiteral("/qvbench-%1.dat").arg(count);
-        const QString pw = qvbench::makeContactDatabase(path, count);
-        c = std::make_unique<qv::db::Connection>();
-        c->open(path, pw, true);
-    }
-    return *c;
-}
-
-// The floor: one statement over the exported columns, each value's bytes read.
+// The floor: one statement over the exported columns.
 double rawLoopMs(qv::db::Connection &c, const std::vector<qv::TExportField> &fields) {
     QStringList cols;
     for (const auto &f : fields)
         cols << QLatin1Char('"') + f.column + QLatin1Char('"');
-    const QByteArray sql = ("SELECT " + cols.join(QLatin1Char(',')) + " FROM CLIENTINFO").toUtf8();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(c.handle(), sql.constData(), -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < n; ++i) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            bytes += static_cast<size_t>(sqlite3_column_bytes(st, i));
-        }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(bytes);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return qvbench::rawStatementMs(c,
+                                   ("SELECT " + cols.join(QLatin1Char(',')) + " FROM CLIENTINFO").toUtf8());
 }
 
 void BM_ExportAllContacts(benchmark::State &state) {
-    auto &c = database(static_cast<int>(state.range(0)));
+    auto &c = qvbench::contactDatabase(static_cast<int>(state.range(0)));
     const auto format = static_cast<qv::ExportFormat>(state.range(1));
     qv::ExportOptions o;
     o.format = format;
