@@ -340,72 +340,33 @@ void TPhotoView::resizeEvent(QResizeEvent *e) {
 
 // ---- card ----
 
-TCardView::TCardView(QWidget *parent) : QFrame(parent) {
+TCardView::TCardView(QWidget *parent) : QFrame(parent), m_layout(DefaultCardLayout()) {
     setObjectName(QStringLiteral("CardView"));
     setMinimumSize(340, 200);
 }
 
-void TCardView::setContents(const QString &name, const QString &headship, const QString &company,
-                            const QList<QPair<QString, QString>> &lines) {
-    m_name = name;
-    m_headship = headship;
-    m_company = company;
-    m_lines = lines;
+void TCardView::setCardLayout(const TCardLayout &layout, const QString &cardsFolder) {
+    m_layout = layout;
+    m_folder = cardsFolder;
+    update();
+}
+
+void TCardView::setContact(const TCardContact &contact) {
+    m_contact = contact;
     update();
 }
 
 QString TCardView::plainText() const {
-    QStringList l{m_company, m_name, m_headship};
-    for (const auto &p : m_lines)
-        l << p.first + QStringLiteral("：") + p.second;
-    return l.join(QLatin1Char('\n'));
+    return CardPlainText(m_layout, m_contact);
 }
 
 void TCardView::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(12, 10, -12, -10);
-    const qreal w = qMin<qreal>(card.width(), 460), h = qMin<qreal>(card.height(), 270);
-    const QRectF r(card.left(), card.top(), w, h);
-    QPainterPath path;
-    path.addRoundedRect(r, 8, 8);
-    p.fillPath(path.translated(2, 3), QColor(0, 0, 0, 28));
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(0xff, 0xff, 0xff));
-    g.setColorAt(1, QColor(0xee, 0xf3, 0xfa));
-    p.fillPath(path, g);
-    p.setPen(QPen(QColor(0xb8, 0xc6, 0xd8), 1));
-    p.drawPath(path);
-    p.fillRect(QRectF(r.left() + 1, r.top() + 44, r.width() - 2, 3), QColor(0x3a, 0x6e, 0xa5));
-
-    QFont f = font();
-    const qreal x = r.left() + 18;
-    f.setPixelSize(13);
-    p.setFont(f);
-    p.setPen(QColor(0x3a, 0x6e, 0xa5));
-    p.drawText(QRectF(x, r.top() + 12, r.width() - 36, 26), Qt::AlignLeft | Qt::AlignVCenter, m_company);
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0x20, 0x2a, 0x36));
-    const QFontMetricsF fm(f);
-    p.drawText(QPointF(x, r.top() + 84), m_name);
-    const qreal nameW = fm.horizontalAdvance(m_name);
-    f.setPixelSize(13);
-    f.setBold(false);
-    p.setFont(f);
-    p.setPen(QColor(0x55, 0x60, 0x70));
-    p.drawText(QPointF(x + nameW + 12, r.top() + 84), m_headship);
-    qreal y = r.top() + 112;
-    for (const auto &line : m_lines) {
-        if (y > r.bottom() - 10)
-            break;
-        p.setPen(QColor(0x7a, 0x88, 0x99));
-        p.drawText(QRectF(x, y, 70, 18), Qt::AlignLeft | Qt::AlignVCenter, line.first);
-        p.setPen(QColor(0x20, 0x2a, 0x36));
-        p.drawText(QRectF(x + 72, y, r.width() - 108, 18), Qt::AlignLeft | Qt::AlignVCenter, line.second);
-        y += 20;
-    }
+    const QRectF area = QRectF(rect()).adjusted(12, 10, -12, -10);
+    // The card keeps its proportions and is not blown up past twice its design size.
+    const QSizeF s = QSizeF(m_layout.size).scaled(area.size().boundedTo(QSizeF(m_layout.size) * 2), Qt::KeepAspectRatio);
+    p.fillRect(QRectF(area.topLeft() + QPointF(2, 3), s), QColor(0, 0, 0, 28));
+    PaintCard(p, QRectF(area.topLeft(), s), m_layout, m_contact, m_folder);
 }
 
 // ---- pages ----
@@ -930,18 +891,23 @@ void TInputPages::fillCard() {
     if (!CardView)
         return;
     const bool row = m_ds->isActive() && m_ds->recNo() >= 0;
-    auto val = [&](const QString &f) { return row && m_ds->hasField(f) ? m_ds->value(f).toString().trimmed() : QString(); };
-    QList<QPair<QString, QString>> lines;
-    for (const TInputField &f : m_fields) {
-        if (!f.IsCard || same(f.OldFieldName, "ClientName") || same(f.OldFieldName, "COHeadship") ||
-            same(f.OldFieldName, "COName"))
-            continue;
-        const QString v = val(f.OldFieldName);
-        if (!v.isEmpty())
-            lines.append({f.DisplayName, v});
+    TCardContact c;
+    if (row) {
+        for (const TInputField &f : m_fields)
+            if (m_ds->hasField(f.OldFieldName))
+                c.values.insert(f.OldFieldName.toLower(), m_ds->value(f.OldFieldName).toString());
+        for (const char *f : {"PhotoPath", "ClientName", "COName", "COHeadship"})
+            if (m_ds->hasField(QString::fromLatin1(f)))
+                c.values.insert(QString::fromLatin1(f).toLower(), m_ds->value(QString::fromLatin1(f)).toString());
     }
-    CardView->setContents(val(QStringLiteral("ClientName")), val(QStringLiteral("COHeadship")),
-                          val(QStringLiteral("COName")), lines);
+    QString photo = c.value(QStringLiteral("PhotoPath")).trimmed();
+    photo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!photo.isEmpty()) {
+        if (QFileInfo(photo).isRelative())
+            photo = AppPath + photo;
+        c.photo.load(photo);
+    }
+    CardView->setContact(c);
 }
 
 } // namespace qv

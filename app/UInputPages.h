@@ -7,6 +7,8 @@
 // window and tests find them.
 #pragma once
 
+#include "CardLayout.h"
+
 #include <memory>
 
 #include "Connection.h"
@@ -160,21 +162,25 @@ private:
     QPixmap m_image;
 };
 
-// A business card of the current record's card fields (IsCard rows).
+// The business card of the current record, drawn through a card layout.
 class TCardView : public QFrame {
     Q_OBJECT
 public:
     explicit TCardView(QWidget *parent = nullptr);
-    void setContents(const QString &name, const QString &headship, const QString &company,
-                     const QList<QPair<QString, QString>> &lines);
+    // The layout the card is drawn through ([CardStyle] Style of folder Cards).
+    void setCardLayout(const TCardLayout &layout, const QString &cardsFolder);
+    const TCardLayout &cardLayout() const { return m_layout; }
+    void setContact(const TCardContact &contact);
+    const TCardContact &contact() const { return m_contact; }
     QString plainText() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    QString m_name, m_headship, m_company;
-    QList<QPair<QString, QString>> m_lines;
+    TCardLayout m_layout;
+    QString m_folder;
+    TCardContact m_contact;
 };
 
 // The editor pages and their editors. Builds into the pages of a page control; the main window owns

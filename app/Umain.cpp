@@ -112,6 +112,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitOrganiserPages();
     InitOrganiser();
     InitOptions();
+    InitExchange();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -1311,7 +1312,7 @@ void TFmain::ApplyUserGrade(int grade) {
     allow({actPicPreview, actPicSavePath, actPicOpenFolder}, writer);
     allow({actPicDel, pmPicDel}, admin);
     allow({BXItemRepair, BXItemPinyinCheck, BXItemCnBirthdayCheck, BXItemCity, BXItemAreaCheck,
-           BXItemSameName, BXItemSameNumber},
+           BXItemSameName, BXItemSameNumber, BXItemCardDesign},
           writer);
     FGridDeleteAllowed = FContactGridDeleteAllowed = admin;
     allow({actConDelete}, admin);

@@ -321,6 +321,16 @@ public:
     QString CurrentPhotoFile() const;
     QAction *BXItemDateSearch = nullptr, *BXItemDict = nullptr, *BXItemPyEdit = nullptr;
     QList<TAdvCondition> FAdvConditions; // the last advanced filter, offered again
+    // ---- export, printing and card layouts (Umain_exchange.cpp) ----
+    void InitExchange();
+    void BXItemExportClick();     // "导出数据..." (administrators)
+    void BXItemTPrintClick();     // "打印" (every role): the print window, not modal
+    void BXItemCardDesignClick(); // "名片样式设计...": the layout designer
+    // Draws the card page through the layout named by [CardStyle] Style (FCardStyle).
+    void ApplyCardStyle();
+    QAction *BXItemCardDesign = nullptr;
+    QString FCardStyleShown;      // the style the card page was last given
+    QPointer<QDialog> FPrintWindow;
 
     // ---- contact log (Umain_contact.cpp; its declarations go in this section) ----
     void InitContact();

@@ -3,9 +3,17 @@
 #include "Udm.h"
 
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
 #include <random>
 
 namespace qvbench {
@@ -20,6 +28,35 @@ const QStringList kTrades = {QStringLiteral("科技"), QStringLiteral("贸易"),
                              QStringLiteral("电子"), QStringLiteral("建设"), QStringLiteral("物流")};
 
 } // namespace
+
+qv::db::Connection &contactDatabase(int count) {
+    static std::map<int, std::unique_ptr<qv::db::Connection>> conns;
+    auto &c = conns[count];
+    if (!c) {
+        const QString path = QDir::tempPath() + QStringLiteral("/qvbench-%1.dat").arg(count);
+        const QString pw = makeContactDatabase(path, count);
+        c = std::make_unique<qv::db::Connection>();
+        c->open(path, pw, true);
+    }
+    return *c;
+}
+
+double rawStatementMs(qv::db::Connection &conn, const QByteArray &sql) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(conn.handle(), sql.constData(), -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    size_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < n; ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            bytes += static_cast<size_t>(sqlite3_column_bytes(st, i));
+        }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
 
 QString contactName(int i) {
     std::mt19937 rng(static_cast<unsigned>(i) * 2654435761u);

@@ -58,12 +58,6 @@ const std::map<QString, std::function<bool()>> kStateRules{
     {"actDiaryRange", noDiaryEntry},
 };
 
-// Commands other helpers are wiring right now (options and find settings, export and printing, the
-// diary tools, attachments, the log viewer, the repair). The coordinator empties this list when the
-// branches are merged; after that every command must be enabled.
-const QStringList kBeingWired{
-    "BXItemExport",  "BXItemTPrint",
-};
 
 } // namespace
 
@@ -80,7 +74,7 @@ TEST_F(AppTest, EveryCommandIsEnabledForAnAdministrator) {
     ASSERT_GT(all.size(), 100);
     QStringList off;
     for (QAction *a : all) {
-        if (a->isEnabled() || kBeingWired.contains(a->objectName()))
+        if (a->isEnabled())
             continue;
         const auto rule = kStateRules.find(a->objectName());
         if (rule != kStateRules.end() && rule->second())
