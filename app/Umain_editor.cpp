@@ -712,7 +712,8 @@ void TFmain::BXItemTUndoClick() {
         return;
     if (!msgYesNo(QStringLiteral("确认是否要进行撤消操作,执行后原来的修改的内容将不被保存。"), QStringLiteral("提示")))
         return;
-    if (CurOperation == 1 || CurOperation == 2) {
+    // Only a record never saved has bookkeeping rows of its own to drop.
+    if (q.state() == State::Insert) {
         try {
             DeleteClientLinks(DM->ADOCM, CurClientID);
         } catch (const std::exception &) {

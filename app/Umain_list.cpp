@@ -200,8 +200,12 @@ bool TFmain::ResolvePendingEdit() {
         return true;
     if (msgYesNo(QStringLiteral(
                      "当前处于插入或编辑状态下，尚未保存，您要保存吗？\r\n\r\n选择\"是\"则保存当前操作!"),
-                 QStringLiteral("系统提示")))
-        return SaveRecord();
+                 QStringLiteral("系统提示"))) {
+        const bool saved = SaveRecord();
+        if (saved)
+            CurOperation = 0;
+        return saved;
+    }
     if (state == db::Dataset::State::Insert) {
         try {
             DeleteClientLinks(DM->ADOCM, q.text(QStringLiteral("ClientID")));
@@ -210,6 +214,8 @@ bool TFmain::ResolvePendingEdit() {
         ReleaseAutoID();
     }
     q.cancel();
+    // The insert is over: a later undo of an edit must not take this for a new record.
+    CurOperation = 0;
     return true;
 }
 
