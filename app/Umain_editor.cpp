@@ -583,7 +583,11 @@ void TFmain::BtnAnalogyClick() {
 
 // ======== save and undo ========
 
-bool TFmain::SaveRecord() {
+namespace {
+struct StoredRowChanged {};
+} // namespace
+
+bool TFmain::SaveRecord(bool overwriteChanged) {
     FSaveError.clear();
     db::Dataset &q = DM->QryViewClient;
     const State st = q.state();
@@ -594,6 +598,9 @@ bool TFmain::SaveRecord() {
     db::Connection &c = DM->ADOCM;
     try {
         db::Transaction tr(c);
+        // Checked inside the write transaction, so no other copy can change the row between the check and the write.
+        if (st == State::Edit && !overwriteChanged && q.storedRowDiffers())
+            throw StoredRowChanged{};
         if (FNameChanged && q.hasField(QStringLiteral("ClientName")))
             setField(q, QStringLiteral("ClientSName"), PinyinInitials(q.text(QStringLiteral("ClientName"))));
         if (FLunarChanged) {
@@ -628,6 +635,20 @@ bool TFmain::SaveRecord() {
         }
         q.post();
         tr.commit();
+    } catch (const StoredRowChanged &) {
+        // Asked with nothing written and the write lock released.
+        const int r = msgBox(QStringLiteral("该记录在您编辑期间已被其他用户修改。\r\n\r\n选择\"是\"用您的修改覆盖，"
+                                            "选择\"否\"放弃您的修改并重新读取该记录，选择\"取消\"继续编辑。"),
+                             QStringLiteral("系统提示"), MsgIcon::Warning, MsgYes | MsgNo | MsgCancel, MsgCancel);
+        if (r == MsgYes)
+            return SaveRecord(true);
+        if (r == MsgNo) {
+            FPendingClasses.reset();
+            FLunarChanged = FNameChanged = FSexChanged = false;
+            q.cancel();
+            q.refresh();
+        }
+        return false;
     } catch (const std::exception &e) {
         FSaveError = QString::fromUtf8(e.what());
         return false;

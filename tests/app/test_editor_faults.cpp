@@ -85,3 +85,52 @@ TEST_F(EditorFaultTest, UndoOfAnEditAfterAnEndedInsertKeepsTheContactsLinks) {
         takeMsgLog();
     }
 }
+
+// Two copies edit the same contact: the second save is told that the stored row changed, and the
+// user's answer decides (overwrite, reload the other copy's edit, or go on editing). Nothing else
+// than the answer's result is written, and a row nobody else touched saves without a question.
+TEST_F(EditorFaultTest, ASaveOverAnotherCopysEditAsksFirst) {
+    const QString question = QStringLiteral(
+        "该记录在您编辑期间已被其他用户修改。\r\n\r\n选择\"是\"用您的修改覆盖，选择\"否\"放弃您的修改并重新读取该记录，"
+        "选择\"取消\"继续编辑。");
+    conn().exec("INSERT INTO CLIENTINFO (ClientID, ClientName, InputDate, RangeEdit) VALUES ('KH-1', '张三', "
+                "'2024-01-02', 0)");
+    db::Connection other; // the other copy
+    other.setHoldFileInUse(true);
+    other.open(AppPath + "dat/qvdata.dat", DatabasePassword(AppPath));
+    const struct {
+        int answer;
+        const char *stored;
+        State after;
+        const char *shown;
+    } cases[] = {
+        {MsgYes, "我的", State::Browse, "我的"},
+        {MsgNo, "对方", State::Browse, "对方"},
+        {MsgCancel, "对方", State::Edit, "我的"},
+        {-1, "我的", State::Browse, "我的"}, // the other copy did not save: no question
+    };
+    for (const auto &c : cases) {
+        conn().exec("UPDATE CLIENTINFO SET ClientName = '张三' WHERE ClientID = 'KH-1'");
+        openContacts();
+        Fmain->BXItemTEdit->setChecked(true);
+        pages().cxClientName->selectAll();
+        typeInto(pages().cxClientName, "我的");
+        ASSERT_EQ(q().state(), State::Edit);
+        if (c.answer >= 0) {
+            other.exec("UPDATE CLIENTINFO SET ClientName = '对方' WHERE ClientID = 'KH-1'");
+            pushMsgAnswer(c.answer);
+        }
+        Fmain->RzSP2->clear();
+        Fmain->BtnACKClick();
+        const QStringList shown = messages();
+        EXPECT_EQ(shown.contains(question), c.answer >= 0) << c.answer;
+        EXPECT_EQ(Fmain->RzSP2->text() == " 操作成功!", QString(c.stored) == "我的") << c.answer;
+        EXPECT_EQ(other.scalar("SELECT ClientName FROM CLIENTINFO WHERE ClientID = 'KH-1'").toString(), c.stored)
+            << c.answer;
+        EXPECT_EQ(q().state(), c.after) << c.answer;
+        EXPECT_EQ(q().text("ClientName"), c.shown) << c.answer;
+        if (q().state() == State::Edit)
+            q().cancel();
+        q().close();
+    }
+}
