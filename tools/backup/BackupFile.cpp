@@ -274,7 +274,16 @@ TBackupInfo ReadBackupInfo(const QString &file, quint16 initialKey) {
 }
 
 bool BackupPasswordMatches(const TBackupInfo &info, const QString &typed) {
-    return !info.hasPassword || verifyPassword(typed, info.passwordHash);
+    if (!info.hasPassword)
+        return true;
+    // A hash asking for more work than this writer does is a crafted file: each try would take seconds.
+    // A hash is never compared as text, or typing the hash read from the file would open it.
+    if (isPasswordHash(info.passwordHash))
+        return verifyPassword(typed, info.passwordHash, kPasswordIterations);
+    // Earlier backups keep the password itself in the field, as GBK text cut to the field's width.
+    const QByteArray stored = info.passwordHash.toLatin1();
+    const QByteArray given = fieldValue(PadBackupField(typed, kBackupPasswordWidth), 0, kBackupPasswordWidth);
+    return constantTimeEqual(stored, given);
 }
 
 void ImportOldDatabase(db::Dataset &target, db::Dataset &source, const QString &tableName, int mode) {
