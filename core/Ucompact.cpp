@@ -23,7 +23,7 @@ bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QStri
         return false;
     };
     auto failWrite = [&](const QString &why, int code) {
-        return fail(why, IsDiskFull(code, folder) ? DiskFullMessage(folder) : QString());
+        return fail(why, IsDiskFull(code, folder, QFileInfo(dbFile).size()) ? DiskFullMessage(folder) : QString());
     };
     if (!QFileInfo::exists(dbFile))
         return fail(QStringLiteral("数据库文件没找到！"));

@@ -95,12 +95,12 @@ QString DiskFullMessage(const QString &folder) {
     return QStringLiteral("磁盘空间已满，不能写入文件夹：%1").arg(QDir::toNativeSeparators(folder));
 }
 
-bool IsDiskFull(int error, const QString &folder) {
+bool IsDiskFull(int error, const QString &folder, qint64 needed) {
     if (error == ENOSPC || error == EDQUOT)
         return true;
     // Writes through Qt's buffers often lose errno on the way; a full disk still shows as no room.
     const QStorageInfo disk(folder);
-    return disk.isValid() && disk.bytesAvailable() == 0;
+    return disk.isValid() && disk.bytesAvailable() < qMax<qint64>(needed, 1);
 }
 
 QString DatabaseInUseMessage() {

@@ -33,8 +33,8 @@ bool IsConnectedToInternet();
 
 // The user's message for a file that cannot be written because the disk under `folder` is full.
 QString DiskFullMessage(const QString &folder);
-// True when the last system error, or the free space left in `folder`, says the disk is full.
-bool IsDiskFull(int error, const QString &folder);
+// True when a system error, or less free space left in `folder` than `needed` bytes, says the disk is full.
+bool IsDiskFull(int error, const QString &folder, qint64 needed = 1);
 // The message for a database file that another copy of the program has open.
 QString DatabaseInUseMessage();
 

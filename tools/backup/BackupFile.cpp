@@ -3,12 +3,15 @@
 #include "PasswordHash.h"
 #include "Text.h"
 #include "Udm.h"
+#include "Ufile.h"
 #include "Umanage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace qv {
 namespace {
@@ -34,15 +37,23 @@ QByteArray readWholeFile(const QString &path) {
 // Written beside the target and renamed over it, so an older file survives any failure.
 void saveFileAtomically(const QString &path, const QByteArray &data) {
     QSaveFile f(path);
+    // A full disk is told as such and where: the system's own text for it is often "Unknown error".
+    auto failure = [&](QString error) {
+        const int code = errno;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (IsDiskFull(code, folder, data.size()))
+            error = DiskFullMessage(folder);
+        return BackupError(error);
+    };
     if (!f.open(QIODevice::WriteOnly))
-        throw BackupError(f.errorString());
+        throw failure(f.errorString());
     if (f.write(data) != data.size()) {
         const QString error = f.errorString();
         f.cancelWriting();
-        throw BackupError(error);
+        throw failure(error);
     }
     if (!f.commit())
-        throw BackupError(f.errorString());
+        throw failure(f.errorString());
 }
 
 // A field's value: its bytes up to the first CR.
