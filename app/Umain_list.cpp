@@ -392,7 +392,9 @@ void TFmain::FilterByInitial(const QString &letter) {
         if (ListViewShown()) {
             ShowClassContacts(
                 ListViewM,
-                QStringLiteral("SELECT tbl.ClientID, tbl.ClientName, tbl.ClientSex FROM (%1) tbl")
+                // Named explicitly: SQLite names a sub-query's column "tbl.ClientName" otherwise.
+                QStringLiteral("SELECT tbl.ClientID AS ClientID, tbl.ClientName AS ClientName, "
+                               "tbl.ClientSex AS ClientSex FROM (%1) tbl")
                         .arg(ClassSQL) +
                     where + OrderBySQL,
                 params);
