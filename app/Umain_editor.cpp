@@ -417,13 +417,21 @@ void TFmain::InsertRecord(db::Dataset &query, db::Connection &conn, QString &new
     ExecuteSQL(conn, QStringLiteral("INSERT INTO CLIENTMAIN(CMID) VALUES(?)"), {newID});
     bool copied = false;
     if (copyClasses) {
+        QStringList captions;
         try {
             for (const auto &r : conn.rows(QStringLiteral("SELECT CLASSID FROM CLASSRECORD WHERE CID = ?"), {sourceID})) {
                 ExecuteSQL(conn, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {r[0], newID});
                 copied = true;
+                const QString caption =
+                    conn.scalar(QStringLiteral("SELECT Caption FROM CLASS WHERE ID = ?"), {r[0]}).toString();
+                if (!caption.isEmpty())
+                    captions << caption;
             }
         } catch (const std::exception &) {
         }
+        // The class box shows the copied classes, as the class picker writes them.
+        if (copied && !captions.isEmpty())
+            setField(query, QStringLiteral("ClassView"), captions.join(QLatin1Char('/')));
     }
     if (!copied && !FCurClassCaption.isEmpty() && !FCurClassIsSystem) {
         ExecuteSQL(conn, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {FCurClassID, newID});
@@ -539,18 +547,22 @@ void TFmain::BtnAnalogyClick() {
             return;
         }
         QStringList again;
-        for (const auto &r : DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName FROM CFIELDNAME WHERE IsAgain = 1")))
-            again << r[0].toString();
-        db::Statement src(DM->ADOCM, QStringLiteral("SELECT CLIENTINFO.* FROM CLIENTINFO WHERE ClientID = ?"));
-        src.bind(1, sourceID);
         std::vector<std::pair<QString, QVariant>> values;
         int found = 0;
-        while (src.step()) {
-            if (++found > 1)
-                break;
-            for (int c = 0; c < src.columnCount(); ++c)
-                if (again.contains(src.columnName(c), Qt::CaseInsensitive))
-                    values.push_back({src.columnName(c), src.value(c)});
+        {
+            // The statement lives across several steps on the shared connection.
+            std::lock_guard guard(DM->lock());
+            for (const auto &r : DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName FROM CFIELDNAME WHERE IsAgain = 1")))
+                again << r[0].toString();
+            db::Statement src(DM->ADOCM, QStringLiteral("SELECT CLIENTINFO.* FROM CLIENTINFO WHERE ClientID = ?"));
+            src.bind(1, sourceID);
+            while (src.step()) {
+                if (++found > 1)
+                    break;
+                for (int c = 0; c < src.columnCount(); ++c)
+                    if (again.contains(src.columnName(c), Qt::CaseInsensitive))
+                        values.push_back({src.columnName(c), src.value(c)});
+            }
         }
         if (found != 1) {
             noSource();

@@ -134,3 +134,27 @@ TEST_F(EditorFaultTest, ASaveOverAnotherCopysEditAsksFirst) {
         q().close();
     }
 }
+
+// Add similar copies the source's classes and shows them in the class box, so the save does not ask
+// for a class the record already has.
+TEST_F(EditorFaultTest, AddSimilarShowsTheCopiedClasses) {
+    conn().exec("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer) VALUES (1, 0, '客户', 1, 0), "
+                "(2, 0, '北京', 2, 0), (3, 0, '朋友', 3, 0)");
+    conn().exec("INSERT INTO CLIENTINFO (ClientID, ClientName, InputDate, RangeEdit) VALUES ('KH-1', '张三', "
+                "'2024-01-02', 0)");
+    conn().exec("INSERT INTO CLASSRECORD (CLASSID, CID) VALUES (1, 'KH-1'), (2, 'KH-1')");
+    openContacts();
+    Fmain->FCurClassID = 3;
+    Fmain->FCurClassCaption = "朋友";
+    Fmain->FCurClassIsSystem = false;
+    Fmain->BtnAnalogyClick();
+    ASSERT_EQ(q().state(), State::Insert);
+    EXPECT_EQ(q().text("ClassView"), "客户/北京");
+    EXPECT_EQ(pages().cxClassView->text(), "客户/北京");
+    typeInto(pages().cxClientName, "张三丰");
+    IsShowMsgSort = true;
+    Fmain->BtnACKClick();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(q().state(), State::Browse);
+    EXPECT_EQ(conn().scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientName = '张三丰'").toString(), "客户/北京");
+}
