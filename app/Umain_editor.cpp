@@ -885,6 +885,29 @@ void TFmain::BtnDelClick() {
     db::Dataset &q = DM->QryViewClient;
     CurOperation = 3;
     FUpdatingRecord = true;
+    if (q.isActive() && q.state() == State::Insert) {
+        // A record never saved: dropping it gives its number back and leaves no log row behind.
+        const bool confirmed = ListViewShown()
+                                   ? msgBox(QStringLiteral("你确定要删除当前选中的记录吗？此操作不能恢复！"),
+                                            QStringLiteral("系统提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo) == MsgYes
+                                   : FGridDeleteAllowed && confirmGridDelete(1);
+        if (confirmed) {
+            try {
+                DeleteClientLinks(DM->ADOCM, CurClientID);
+            } catch (const std::exception &) {
+            }
+            ReleaseAutoID();
+            FPendingClasses.reset();
+            FLunarChanged = FNameChanged = FSexChanged = false;
+            q.cancel();
+            RzSP2->setText(QStringLiteral(" 操作成功! 成功删除了记录。"));
+        } else {
+            RzSP2->setText(QStringLiteral(" 删除操作被取消!"));
+        }
+        CurOperation = 0;
+        FUpdatingRecord = false;
+        return;
+    }
     if (q.isActive()) {
         if (ListViewShown()) {
             if (FSelectedIDs.isEmpty()) {

@@ -158,3 +158,34 @@ TEST_F(EditorFaultTest, AddSimilarShowsTheCopiedClasses) {
     EXPECT_EQ(q().state(), State::Browse);
     EXPECT_EQ(conn().scalar("SELECT ClassView FROM CLIENTINFO WHERE ClientName = '张三丰'").toString(), "客户/北京");
 }
+
+// Deleting a record that was never saved gives its number back and writes no log row, in the grid
+// and in the list view; answered no, the insert stays.
+TEST_F(EditorFaultTest, DeletingAPendingInsertLeavesNoTrace) {
+    conn().exec("INSERT INTO CLIENTINFO (ClientID, ClientName, InputDate, RangeEdit) VALUES ('KH-1', '张三', "
+                "'2024-01-02', 0)");
+    for (int style : {1, 2}) {
+        Fmain->SetViewStyle(style);
+        openContacts();
+        const int numbers = AutoIDCount;
+        const int logRows = count("SELECT COUNT(*) FROM XLOG");
+        Fmain->BtnEmptyClick();
+        ASSERT_EQ(q().state(), State::Insert);
+        const QString id = CurClientID;
+        EXPECT_EQ(AutoIDCount, numbers + 1);
+
+        pushMsgAnswer(MsgNo);
+        Fmain->BtnDelClick();
+        EXPECT_EQ(q().state(), State::Insert) << style;
+
+        pushMsgAnswer(MsgYes);
+        Fmain->BtnDelClick();
+        EXPECT_EQ(q().state(), State::Browse) << style;
+        EXPECT_EQ(AutoIDCount, numbers) << style;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM XLOG"), logRows) << style;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CLIENTMAIN WHERE CMID = ?", {id}), 0) << style;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CLIENTINFO"), 1) << style;
+        takeMsgLog();
+        q().close();
+    }
+}
