@@ -737,6 +737,22 @@ void TFmain::BtnACKClick() {
     FUpdatingRecord = false;
 }
 
+// Drops the pending insert or edit; only a record never saved has bookkeeping rows of its own to drop,
+// and its drawn number goes back.
+static void discardPending(TFmain &w) {
+    db::Dataset &q = DM->QryViewClient;
+    if (q.state() == State::Insert) {
+        try {
+            DeleteClientLinks(DM->ADOCM, CurClientID);
+        } catch (const std::exception &) {
+        }
+    }
+    w.ReleaseAutoID();
+    w.FPendingClasses.reset();
+    w.FLunarChanged = w.FNameChanged = w.FSexChanged = false;
+    q.cancel();
+}
+
 void TFmain::BXItemTUndoClick() {
     if (!AddressBookActive())
         return;
@@ -745,17 +761,7 @@ void TFmain::BXItemTUndoClick() {
         return;
     if (!msgYesNo(QStringLiteral("确认是否要进行撤消操作,执行后原来的修改的内容将不被保存。"), QStringLiteral("提示")))
         return;
-    // Only a record never saved has bookkeeping rows of its own to drop.
-    if (q.state() == State::Insert) {
-        try {
-            DeleteClientLinks(DM->ADOCM, CurClientID);
-        } catch (const std::exception &) {
-        }
-    }
-    ReleaseAutoID();
-    FPendingClasses.reset();
-    FLunarChanged = FNameChanged = FSexChanged = false;
-    q.cancel();
+    discardPending(*this);
     // An edit stays on its row: the lunar boxes show the stored text again.
     if (q.isActive() && q.recNo() >= 0 && q.hasField(QStringLiteral("CnBirthday")))
         FillLunarBoxes(*FInputPages, q.text(QStringLiteral("CnBirthday")));
@@ -892,14 +898,7 @@ void TFmain::BtnDelClick() {
                                             QStringLiteral("系统提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo) == MsgYes
                                    : FGridDeleteAllowed && confirmGridDelete(1);
         if (confirmed) {
-            try {
-                DeleteClientLinks(DM->ADOCM, CurClientID);
-            } catch (const std::exception &) {
-            }
-            ReleaseAutoID();
-            FPendingClasses.reset();
-            FLunarChanged = FNameChanged = FSexChanged = false;
-            q.cancel();
+            discardPending(*this);
             RzSP2->setText(QStringLiteral(" 操作成功! 成功删除了记录。"));
         } else {
             RzSP2->setText(QStringLiteral(" 删除操作被取消!"));
