@@ -201,10 +201,12 @@ bool TFmain::ResolvePendingEdit() {
     if (msgYesNo(QStringLiteral(
                      "当前处于插入或编辑状态下，尚未保存，您要保存吗？\r\n\r\n选择\"是\"则保存当前操作!"),
                  QStringLiteral("系统提示"))) {
+        // Not saved but no longer pending: the user chose to reload another copy's version instead.
         const bool saved = SaveRecord();
-        if (saved)
+        const bool over = saved || (q.state() != db::Dataset::State::Edit && q.state() != db::Dataset::State::Insert);
+        if (over)
             CurOperation = 0;
-        return saved;
+        return over;
     }
     if (state == db::Dataset::State::Insert) {
         try {

@@ -133,6 +133,19 @@ TEST_F(EditorFaultTest, ASaveOverAnotherCopysEditAsksFirst) {
             q().cancel();
         q().close();
     }
+
+    // Through the save question of a class change: reloading the other copy's version ends the edit,
+    // so the class change goes on.
+    conn().exec("UPDATE CLIENTINFO SET ClientName = '张三' WHERE ClientID = 'KH-1'");
+    openContacts();
+    pages().cxClientName->selectAll();
+    typeInto(pages().cxClientName, "我的");
+    other.exec("UPDATE CLIENTINFO SET ClientName = '对方' WHERE ClientID = 'KH-1'");
+    pushMsgAnswer(MsgYes); // save
+    pushMsgAnswer(MsgNo);  // reload
+    EXPECT_TRUE(Fmain->ResolvePendingEdit());
+    EXPECT_EQ(q().state(), State::Browse);
+    EXPECT_EQ(q().text("ClientName"), "对方");
 }
 
 // Add similar copies the source's classes and shows them in the class box, so the save does not ask
