@@ -456,6 +456,22 @@ void focusName(TFmain &w) {
 
 } // namespace
 
+// Drops the pending insert or edit; only a record never saved has bookkeeping rows of its own to drop,
+// and its drawn number goes back.
+static void discardPending(TFmain &w) {
+    db::Dataset &q = DM->QryViewClient;
+    if (q.state() == State::Insert) {
+        try {
+            DeleteClientLinks(DM->ADOCM, CurClientID);
+        } catch (const std::exception &) {
+        }
+    }
+    w.ReleaseAutoID();
+    w.FPendingClasses.reset();
+    w.FLunarChanged = w.FNameChanged = w.FSexChanged = false;
+    q.cancel();
+}
+
 // The pending insert or edit before an add: false when the command must end.
 static bool resolvePendingForAdd(TFmain &w) {
     db::Dataset &q = DM->QryViewClient;
@@ -478,15 +494,7 @@ static bool resolvePendingForAdd(TFmain &w) {
         w.FAutoIDTaken = false;
         return true;
     }
-    if (q.state() == State::Insert) {
-        try {
-            DeleteClientLinks(DM->ADOCM, CurClientID);
-        } catch (const std::exception &) {
-        }
-    }
-    w.ReleaseAutoID();
-    w.FPendingClasses.reset();
-    q.cancel();
+    discardPending(w);
     return true;
 }
 
@@ -735,22 +743,6 @@ void TFmain::BtnACKClick() {
     FEditMode = BXItemTEdit->isChecked();
     CurOperation = 0;
     FUpdatingRecord = false;
-}
-
-// Drops the pending insert or edit; only a record never saved has bookkeeping rows of its own to drop,
-// and its drawn number goes back.
-static void discardPending(TFmain &w) {
-    db::Dataset &q = DM->QryViewClient;
-    if (q.state() == State::Insert) {
-        try {
-            DeleteClientLinks(DM->ADOCM, CurClientID);
-        } catch (const std::exception &) {
-        }
-    }
-    w.ReleaseAutoID();
-    w.FPendingClasses.reset();
-    w.FLunarChanged = w.FNameChanged = w.FSexChanged = false;
-    q.cancel();
 }
 
 void TFmain::BXItemTUndoClick() {
