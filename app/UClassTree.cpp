@@ -85,7 +85,8 @@ TClassTree::TClassTree(QTreeWidget *tree, db::Connection *conn, QObject *parent)
     // A drop never lets the view remove the dragged item: the command rearranges the tree itself.
     m_tree->setDefaultDropAction(Qt::CopyAction);
     m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
+    m_viewport = m_tree->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
                 if (!m_quiet && focusChanged)
@@ -498,7 +499,7 @@ bool TClassTree::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
-    if (watched != m_tree->viewport())
+    if (watched != m_viewport)
         return false;
     const auto type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)

@@ -115,6 +115,8 @@ private:
     void setStatus(const QString &text);
 
     QTreeWidget *m_tree;
+    // Compared, never called: events still arrive while the tree is being destroyed.
+    QObject *m_viewport = nullptr;
     db::Connection *m_conn;
     Actions m_actions;
     QPointer<TFillTreeThrd> m_loader;

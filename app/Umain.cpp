@@ -1382,7 +1382,7 @@ bool TFmain::FormCloseQuery() {
                     return false;
                 if (r == MsgNo) {
                     // A new record answered "no" leaves no bookkeeping rows and gives its number back.
-                    if (q.state() == db::Dataset::State::Insert || CurOperation == 1 || CurOperation == 2) {
+                    if (q.state() == db::Dataset::State::Insert) {
                         try {
                             DeleteClientLinks(DM->ADOCM, CurClientID);
                         } catch (const std::exception &) {

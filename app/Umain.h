@@ -198,8 +198,9 @@ public:
     void InitEditor();
     // Start-up job "pick lists and captions".
     void LoadPickLists();
-    // Posts the row being inserted or edited; true on success.
-    bool SaveRecord();
+    // Posts the row being inserted or edited; true on success. An edit of a row that another copy of
+    // the program has changed since it was read asks first: overwrite, reload or go on editing.
+    bool SaveRecord(bool overwriteChanged = false);
     // The current-record handler (runs when QryViewClient's current row moves).
     void cxClientIDPropertiesChange();
     // The edit toggle's handler (BXItemTEdit / BXItemRecordEdit).

@@ -417,13 +417,21 @@ void TFmain::InsertRecord(db::Dataset &query, db::Connection &conn, QString &new
     ExecuteSQL(conn, QStringLiteral("INSERT INTO CLIENTMAIN(CMID) VALUES(?)"), {newID});
     bool copied = false;
     if (copyClasses) {
+        QStringList captions;
         try {
             for (const auto &r : conn.rows(QStringLiteral("SELECT CLASSID FROM CLASSRECORD WHERE CID = ?"), {sourceID})) {
                 ExecuteSQL(conn, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {r[0], newID});
                 copied = true;
+                const QString caption =
+                    conn.scalar(QStringLiteral("SELECT Caption FROM CLASS WHERE ID = ?"), {r[0]}).toString();
+                if (!caption.isEmpty())
+                    captions << caption;
             }
         } catch (const std::exception &) {
         }
+        // The class box shows the copied classes, as the class picker writes them.
+        if (copied && !captions.isEmpty())
+            setField(query, QStringLiteral("ClassView"), captions.join(QLatin1Char('/')));
     }
     if (!copied && !FCurClassCaption.isEmpty() && !FCurClassIsSystem) {
         ExecuteSQL(conn, QStringLiteral("INSERT INTO CLASSRECORD(CLASSID,CID) VALUES(?,?)"), {FCurClassID, newID});
@@ -448,6 +456,22 @@ void focusName(TFmain &w) {
 
 } // namespace
 
+// Drops the pending insert or edit; only a record never saved has bookkeeping rows of its own to drop,
+// and its drawn number goes back.
+static void discardPending(TFmain &w) {
+    db::Dataset &q = DM->QryViewClient;
+    if (q.state() == State::Insert) {
+        try {
+            DeleteClientLinks(DM->ADOCM, CurClientID);
+        } catch (const std::exception &) {
+        }
+    }
+    w.ReleaseAutoID();
+    w.FPendingClasses.reset();
+    w.FLunarChanged = w.FNameChanged = w.FSexChanged = false;
+    q.cancel();
+}
+
 // The pending insert or edit before an add: false when the command must end.
 static bool resolvePendingForAdd(TFmain &w) {
     db::Dataset &q = DM->QryViewClient;
@@ -470,15 +494,7 @@ static bool resolvePendingForAdd(TFmain &w) {
         w.FAutoIDTaken = false;
         return true;
     }
-    if (q.state() == State::Insert) {
-        try {
-            DeleteClientLinks(DM->ADOCM, CurClientID);
-        } catch (const std::exception &) {
-        }
-    }
-    w.ReleaseAutoID();
-    w.FPendingClasses.reset();
-    q.cancel();
+    discardPending(w);
     return true;
 }
 
@@ -539,18 +555,22 @@ void TFmain::BtnAnalogyClick() {
             return;
         }
         QStringList again;
-        for (const auto &r : DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName FROM CFIELDNAME WHERE IsAgain = 1")))
-            again << r[0].toString();
-        db::Statement src(DM->ADOCM, QStringLiteral("SELECT CLIENTINFO.* FROM CLIENTINFO WHERE ClientID = ?"));
-        src.bind(1, sourceID);
         std::vector<std::pair<QString, QVariant>> values;
         int found = 0;
-        while (src.step()) {
-            if (++found > 1)
-                break;
-            for (int c = 0; c < src.columnCount(); ++c)
-                if (again.contains(src.columnName(c), Qt::CaseInsensitive))
-                    values.push_back({src.columnName(c), src.value(c)});
+        {
+            // The statement lives across several steps on the shared connection.
+            std::lock_guard guard(DM->lock());
+            for (const auto &r : DM->ADOCM.rows(QStringLiteral("SELECT OldFieldName FROM CFIELDNAME WHERE IsAgain = 1")))
+                again << r[0].toString();
+            db::Statement src(DM->ADOCM, QStringLiteral("SELECT CLIENTINFO.* FROM CLIENTINFO WHERE ClientID = ?"));
+            src.bind(1, sourceID);
+            while (src.step()) {
+                if (++found > 1)
+                    break;
+                for (int c = 0; c < src.columnCount(); ++c)
+                    if (again.contains(src.columnName(c), Qt::CaseInsensitive))
+                        values.push_back({src.columnName(c), src.value(c)});
+            }
         }
         if (found != 1) {
             noSource();
@@ -583,7 +603,11 @@ void TFmain::BtnAnalogyClick() {
 
 // ======== save and undo ========
 
-bool TFmain::SaveRecord() {
+namespace {
+struct StoredRowChanged {};
+} // namespace
+
+bool TFmain::SaveRecord(bool overwriteChanged) {
     FSaveError.clear();
     db::Dataset &q = DM->QryViewClient;
     const State st = q.state();
@@ -594,6 +618,9 @@ bool TFmain::SaveRecord() {
     db::Connection &c = DM->ADOCM;
     try {
         db::Transaction tr(c);
+        // Checked inside the write transaction, so no other copy can change the row between the check and the write.
+        if (st == State::Edit && !overwriteChanged && q.storedRowDiffers())
+            throw StoredRowChanged{};
         if (FNameChanged && q.hasField(QStringLiteral("ClientName")))
             setField(q, QStringLiteral("ClientSName"), PinyinInitials(q.text(QStringLiteral("ClientName"))));
         if (FLunarChanged) {
@@ -628,6 +655,20 @@ bool TFmain::SaveRecord() {
         }
         q.post();
         tr.commit();
+    } catch (const StoredRowChanged &) {
+        // Asked with nothing written and the write lock released.
+        const int r = msgBox(QStringLiteral("该记录在您编辑期间已被其他用户修改。\r\n\r\n选择\"是\"用您的修改覆盖，"
+                                            "选择\"否\"放弃您的修改并重新读取该记录，选择\"取消\"继续编辑。"),
+                             QStringLiteral("系统提示"), MsgIcon::Warning, MsgYes | MsgNo | MsgCancel, MsgCancel);
+        if (r == MsgYes)
+            return SaveRecord(true);
+        if (r == MsgNo) {
+            FPendingClasses.reset();
+            FLunarChanged = FNameChanged = FSexChanged = false;
+            q.cancel();
+            q.refresh();
+        }
+        return false;
     } catch (const std::exception &e) {
         FSaveError = QString::fromUtf8(e.what());
         return false;
@@ -712,16 +753,7 @@ void TFmain::BXItemTUndoClick() {
         return;
     if (!msgYesNo(QStringLiteral("确认是否要进行撤消操作,执行后原来的修改的内容将不被保存。"), QStringLiteral("提示")))
         return;
-    if (CurOperation == 1 || CurOperation == 2) {
-        try {
-            DeleteClientLinks(DM->ADOCM, CurClientID);
-        } catch (const std::exception &) {
-        }
-    }
-    ReleaseAutoID();
-    FPendingClasses.reset();
-    FLunarChanged = FNameChanged = FSexChanged = false;
-    q.cancel();
+    discardPending(*this);
     // An edit stays on its row: the lunar boxes show the stored text again.
     if (q.isActive() && q.recNo() >= 0 && q.hasField(QStringLiteral("CnBirthday")))
         FillLunarBoxes(*FInputPages, q.text(QStringLiteral("CnBirthday")));
@@ -855,6 +887,22 @@ void TFmain::BtnDelClick() {
     db::Dataset &q = DM->QryViewClient;
     CurOperation = 3;
     FUpdatingRecord = true;
+    if (q.isActive() && q.state() == State::Insert) {
+        // A record never saved: dropping it gives its number back and leaves no log row behind.
+        const bool confirmed = ListViewShown()
+                                   ? msgBox(QStringLiteral("你确定要删除当前选中的记录吗？此操作不能恢复！"),
+                                            QStringLiteral("系统提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo) == MsgYes
+                                   : FGridDeleteAllowed && confirmGridDelete(1);
+        if (confirmed) {
+            discardPending(*this);
+            RzSP2->setText(QStringLiteral(" 操作成功! 成功删除了记录。"));
+        } else {
+            RzSP2->setText(QStringLiteral(" 删除操作被取消!"));
+        }
+        CurOperation = 0;
+        FUpdatingRecord = false;
+        return;
+    }
     if (q.isActive()) {
         if (ListViewShown()) {
             if (FSelectedIDs.isEmpty()) {

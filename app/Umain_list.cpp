@@ -200,8 +200,14 @@ bool TFmain::ResolvePendingEdit() {
         return true;
     if (msgYesNo(QStringLiteral(
                      "当前处于插入或编辑状态下，尚未保存，您要保存吗？\r\n\r\n选择\"是\"则保存当前操作!"),
-                 QStringLiteral("系统提示")))
-        return SaveRecord();
+                 QStringLiteral("系统提示"))) {
+        // Not saved but no longer pending: the user chose to reload another copy's version instead.
+        const bool saved = SaveRecord();
+        const bool over = saved || (q.state() != db::Dataset::State::Edit && q.state() != db::Dataset::State::Insert);
+        if (over)
+            CurOperation = 0;
+        return over;
+    }
     if (state == db::Dataset::State::Insert) {
         try {
             DeleteClientLinks(DM->ADOCM, q.text(QStringLiteral("ClientID")));
@@ -210,6 +216,8 @@ bool TFmain::ResolvePendingEdit() {
         ReleaseAutoID();
     }
     q.cancel();
+    // The insert is over: a later undo of an edit must not take this for a new record.
+    CurOperation = 0;
     return true;
 }
 
@@ -386,7 +394,9 @@ void TFmain::FilterByInitial(const QString &letter) {
         if (ListViewShown()) {
             ShowClassContacts(
                 ListViewM,
-                QStringLiteral("SELECT tbl.ClientID, tbl.ClientName, tbl.ClientSex FROM (%1) tbl")
+                // Named explicitly: SQLite names a sub-query's column "tbl.ClientName" otherwise.
+                QStringLiteral("SELECT tbl.ClientID AS ClientID, tbl.ClientName AS ClientName, "
+                               "tbl.ClientSex AS ClientSex FROM (%1) tbl")
                         .arg(ClassSQL) +
                     where + OrderBySQL,
                 params);

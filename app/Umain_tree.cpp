@@ -27,8 +27,13 @@ void TFmain::InitTree() {
     a.actStCollapseOne = actStCollapseOne;
     a.actStRange = actStRange;
     FClassTree->setActions(a);
-    for (const auto &[act, fn] : FClassTree->commands())
-        OnCommand(act, [this, fn = fn] { (FClassTree->*fn)(); });
+    // The tree (a child made once, above) is captured itself: the sanitizer build took the window
+    // pointer captured beside a member-function pointer for a broken object.
+    TClassTree *tree = FClassTree;
+    for (const auto &command : FClassTree->commands()) {
+        const auto fn = command.second;
+        OnCommand(command.first, [tree, fn] { (tree->*fn)(); });
+    }
     OnToggle(actStCollapseOne, [this](bool on) {
         FCollapseOne = on;
         FClassTree->setCollapseOne(on);

@@ -36,17 +36,21 @@ QString hashPassword(const QString &password, bool compact) {
         .arg(QString::fromLatin1(salt.toBase64(opts)), QString::fromLatin1(hash.toBase64(opts)));
 }
 
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
+}
+
 bool isPasswordHash(const QString &stored) {
     const QStringList parts = stored.split(QLatin1Char('$'));
     return parts.size() == 4 && parts[0] == QLatin1String("p2") && parts[1].toInt() > 0;
 }
 
-bool verifyPassword(const QString &password, const QString &stored) {
+bool verifyPassword(const QString &password, const QString &stored, int maxIterations) {
     if (!isPasswordHash(stored))
         return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
     const int iterations = parts[1].toInt();
-    if (iterations > 10'000'000)
+    if (iterations > maxIterations)
         return false;
     QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     QByteArray want = QByteArray::fromBase64(parts[3].toLatin1());

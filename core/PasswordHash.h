@@ -15,7 +15,10 @@ QByteArray randomBytes(int count);
 // `compact` makes a shorter form (8-byte salt, 16-byte hash, at most 50 characters) for fixed-width fields.
 QString hashPassword(const QString &password, bool compact = false);
 // True when the password matches a text made by hashPassword; constant time over the hash bytes.
-bool verifyPassword(const QString &password, const QString &stored);
+// A hash asking for more than `maxIterations` is refused without being computed.
+bool verifyPassword(const QString &password, const QString &stored, int maxIterations = 10'000'000);
+// Byte texts compared in time that depends only on their lengths.
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b);
 // True when the text has the shape of a hashPassword result.
 bool isPasswordHash(const QString &stored);
 

@@ -12,22 +12,31 @@
 
 namespace qv {
 bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QString &password,
-                     QString *error) {
-    auto fail = [&](const QString &why) {
+                     QString *error, QString *userMessage) {
+    const QString folder = QFileInfo(tempFile).absolutePath();
+    auto fail = [&](const QString &why, const QString &forUser = QString()) {
         QFile::remove(tempFile);
         if (error)
             *error = why;
+        if (userMessage)
+            *userMessage = forUser;
         return false;
+    };
+    auto failWrite = [&](const QString &why, int code) {
+        return fail(why, IsDiskFull(code, folder, QFileInfo(dbFile).size()) ? DiskFullMessage(folder) : QString());
     };
     if (!QFileInfo::exists(dbFile))
         return fail(QStringLiteral("数据库文件没找到！"));
+    db::FileUseLock exclusive;
+    if (!exclusive.tryLockExclusive(dbFile))
+        return fail(QStringLiteral("database file in use: ") + dbFile, DatabaseInUseMessage());
     QFile::remove(tempFile);
     // The copy goes into an empty file made here: a connection opened without the create flag
     // cannot make the file it attaches.
     {
         QFile empty(tempFile);
         if (!empty.open(QIODevice::WriteOnly))
-            return fail(empty.errorString());
+            return failWrite(empty.errorString(), errno);
     }
     try {
         {
@@ -42,12 +51,15 @@ bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QStri
         copy.close();
         if (check != QLatin1String("ok"))
             return fail(check);
+    } catch (const db::Error &e) {
+        constexpr int kSqliteFull = 13;
+        return failWrite(e.message(), (e.code() & 0xFF) == kSqliteFull ? ENOSPC : 0);
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
     QFile::setPermissions(tempFile, QFile::permissions(dbFile));
     if (!SyncPath(tempFile, false))
-        return fail(QStringLiteral("cannot write ") + tempFile);
+        return failWrite(QStringLiteral("cannot write ") + tempFile, errno);
     if (std::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(dbFile).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     SyncPath(QFileInfo(dbFile).absolutePath(), true);

@@ -8,8 +8,11 @@
 namespace qv {
 
 // Compacts the closed database `dbFile` (opened with `password`) through `tempFile`. True when the
-// compacted copy has replaced the original; false with the reason in `error` otherwise.
+// compacted copy has replaced the original; false with the reason in `error` otherwise. The file's
+// FileUseLock is held exclusive from the copy to the rename: while another connection holds the file
+// in use nothing is done. `userMessage` gets a sentence for the user when the cause is one the user
+// can mend (the file in use, a full disk), and stays empty otherwise.
 bool CompactDatabase(const QString &dbFile, const QString &tempFile, const QString &password,
-                     QString *error = nullptr);
+                     QString *error = nullptr, QString *userMessage = nullptr);
 
 } // namespace qv

@@ -84,6 +84,29 @@ QString DatabasePassword(const QString &appPath) {
     return s.value(QStringLiteral("Database/Password"), kDefault).toString();
 }
 
+void OpenContactDatabase(db::Connection &conn, const QString &path, const QString &password, bool readOnly) {
+    static const char *const kCoreTables[] = {"CLIENTINFO", "CLASS",      "CLASSRECORD", "CLIENTMAIN",
+                                              "CONTACT",    "CFIELDNAME", "SYSUSER"};
+    std::lock_guard guard(conn.lock());
+    conn.open(path, password, readOnly);
+    try {
+        for (const char *t : kCoreTables)
+            if (!conn.hasTable(QString::fromLatin1(t)))
+                throw db::Error(QStringLiteral("not a contact database, table %1 is missing: %2")
+                                    .arg(QString::fromLatin1(t), path));
+    } catch (...) {
+        conn.close();
+        throw;
+    }
+}
+
+QString DatabaseOpenErrorMessage(const std::exception &e) {
+    const auto *dbError = dynamic_cast<const db::Error *>(&e);
+    if (dbError && dbError->isBusy())
+        return QStringLiteral("数据库初始化错误\n数据库文件正被另一个程序使用，请稍后再试。");
+    return QStringLiteral("数据库初始化错误");
+}
+
 QString DateToStr(const QDate &d) { return d.toString(QString::fromLatin1(kShortDateFormat)); }
 
 QDate StrToDate(const QString &text) {
@@ -95,6 +118,7 @@ QDate StrToDate(const QString &text) {
 }
 
 TDM::TDM(QObject *parent) : QObject(parent) {
+    ADOCM.setHoldFileInUse(true);
     QrySet.setSql(QStringLiteral("SELECT * FROM CFIELDNAME"));
     QryPrint.setSql(QStringLiteral("SELECT * FROM CLIENTINFO"));
     QryViewClient.setUniqueTable(QStringLiteral("CLIENTINFO"));
@@ -130,11 +154,11 @@ void TDM::DataModuleCreate(const QString &programFile) {
     }
     try {
         ADOCM.close();
-        ADOCM.open(dbPath, DatabasePassword(AppPath), ReadOnlyMedia);
+        OpenContactDatabase(ADOCM, dbPath, DatabasePassword(AppPath), ReadOnlyMedia);
         DBConnected = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         DBConnected = false;
-        msgBox(QStringLiteral("数据库初始化错误"));
+        msgBox(DatabaseOpenErrorMessage(e));
     }
 }
 

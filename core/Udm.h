@@ -22,6 +22,13 @@ bool DefaultReadOnlyMediaProbe(const QString &folder);
 // administrator has set one there, else the installation default.
 QString DatabasePassword(const QString &appPath);
 
+// Opens the contact database and checks that it is one: a file without the core tables (an empty
+// file, a foreign SQLite file) fails with db::Error and stays as it was. The connection is closed on
+// failure.
+void OpenContactDatabase(db::Connection &conn, const QString &path, const QString &password, bool readOnly);
+// The start-up message for a failed open: a file another copy keeps locked is told from a bad file.
+QString DatabaseOpenErrorMessage(const std::exception &e);
+
 // The process date format of every date text the program writes.
 constexpr const char *kShortDateFormat = "yyyy-MM-dd";
 QString DateToStr(const QDate &d);

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +89,22 @@ bool IsConnectedToInternet() {
             return true;
     }
     return false;
+}
+
+QString DiskFullMessage(const QString &folder) {
+    return QStringLiteral("磁盘空间已满，不能写入文件夹：%1").arg(QDir::toNativeSeparators(folder));
+}
+
+bool IsDiskFull(int error, const QString &folder, qint64 needed) {
+    if (error == ENOSPC || error == EDQUOT)
+        return true;
+    // Writes through Qt's buffers often lose errno on the way; a full disk still shows as no room.
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < qMax<qint64>(needed, 1);
+}
+
+QString DatabaseInUseMessage() {
+    return QStringLiteral("数据库文件正被另一个程序使用，请先关闭其他正在使用它的程序，再执行此操作。");
 }
 
 bool SyncPath(const QString &path, bool directory) {

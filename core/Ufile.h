@@ -31,6 +31,13 @@ bool CheckUpdateMarkers(const QString &appPath);
 // True when the machine has a default network route (a cheap test for "connected to the internet").
 bool IsConnectedToInternet();
 
+// The user's message for a file that cannot be written because the disk under `folder` is full.
+QString DiskFullMessage(const QString &folder);
+// True when a system error, or less free space left in `folder` than `needed` bytes, says the disk is full.
+bool IsDiskFull(int error, const QString &folder, qint64 needed = 1);
+// The message for a database file that another copy of the program has open.
+QString DatabaseInUseMessage();
+
 // Flushes a file, or a folder's entries, to the disk; true when it could.
 bool SyncPath(const QString &path, bool directory = false);
 

@@ -108,8 +108,12 @@ QString IniFile::decodeValue(const QString &raw) {
         }
     }
     QString v = raw.left(end).trimmed();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) {
         v = v.mid(1, v.size() - 2);
+        // Inside enclosing quotes a doubled quote is one quote: the writer's form for a text that holds
+        // both quotes and ";" (doubling leaves the cut above where it was).
+        v.replace(QLatin1String("\"\""), QLatin1String("\""));
+    }
     return v;
 }
 
@@ -120,8 +124,8 @@ QString IniFile::encodeValue(const QString &value) {
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (decodeValue(v) == v)
         return v;
-    // A text holding both a ";" and an odd number of quotes has no form that reads back; quoting is the
-    // closest.
+    // Enclosed in quotes with its own quotes doubled, every ";" of the text lies inside quotes.
+    v.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
@@ -364,10 +368,13 @@ QVariant readKey(const IniFile &ini, const SettingKey &k) {
         if (same(k.section, QStringLiteral("View")) && same(k.key, QStringLiteral("sFont")) &&
             (v < 9 || v > 12))
             v = 9;
-        // Only 1 to 10 backups are kept; a number outside would drop every backup name or grow without end.
-        if (same(k.section, QStringLiteral("DBAct")) && same(k.key, QStringLiteral("BakNumber")) &&
-            (v < 1 || v > 10))
-            v = 1;
+        // At most 10 backups are kept; 0 keeps every backup (no rotation), 11 or more keeps one.
+        if (same(k.section, QStringLiteral("DBAct")) && same(k.key, QStringLiteral("BakNumber"))) {
+            if (v > 10)
+                v = 1;
+            else if (v < 0)
+                v = 0;
+        }
         return v;
     }
     case SettingType::SmallInt: {

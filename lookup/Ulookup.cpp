@@ -91,7 +91,9 @@ std::optional<QStringList> ReadAreaList(db::Connection &conn, const QString &pro
     openCity(conn);
     CloseOnExit closer{conn};
     return distinctTexts(
-        conn.rows(QStringLiteral("SELECT area FROM CODE WHERE province = ? ORDER BY ID"), {province}), 0);
+        conn.rows(QStringLiteral("SELECT area FROM CODE WHERE province = ? ORDER BY %1").arg(CodeRowOrder(conn)),
+                  {province}),
+        0);
 }
 
 std::optional<QStringList> ReadCityList(db::Connection &conn, const QString &province, const QString &area,
@@ -104,7 +106,8 @@ std::optional<QStringList> ReadCityList(db::Connection &conn, const QString &pro
     CloseOnExit closer{conn};
     QStringList out;
     for (const auto &r :
-         conn.rows(QStringLiteral("SELECT city FROM CODE WHERE province = ? AND area = ? ORDER BY Taxis, ID"),
+         conn.rows(QStringLiteral("SELECT city FROM CODE WHERE province = ? AND area = ? ORDER BY Taxis, %1")
+                       .arg(CodeRowOrder(conn)),
                    {province, area}))
         out << r[0].toString();
     return out;

@@ -51,6 +51,12 @@ void OpenLookupDatabase(db::Connection &conn, const QString &path, const QString
     key.fill(QLatin1Char('0'));
 }
 
+QString CodeRowOrder(db::Connection &conn) {
+    return conn.columnNames(QStringLiteral("CODE")).contains(QLatin1String("ID"), Qt::CaseInsensitive)
+               ? QStringLiteral("ID")
+               : QStringLiteral("rowid");
+}
+
 void CreateCityTable(db::Connection &conn) {
     conn.execScript(QStringLiteral("CREATE TABLE CODE ("
                                    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"

@@ -23,6 +23,9 @@ void OpenLookupDatabase(db::Connection &conn, const QString &path, const QString
 QString LookupCipherKey(const QString &password);
 
 // Table layouts, used by the generator and by tests that make their own files.
+// The column that keeps CODE's rows in their stored order: the counter ID, or the row number of a
+// table made without it (allowed; the city editor adds ID when it first opens such a table).
+QString CodeRowOrder(db::Connection &conn);
 void CreateCityTable(db::Connection &conn);   // CODE
 void CreateMobileTable(db::Connection &conn); // phone
 

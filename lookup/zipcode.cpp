@@ -236,7 +236,8 @@ void TfrmZipcode::btnFindClick() {
             openLookup(ADOC1, m_cityPath);
             Qry.close();
             Qry.setSql(
-                QStringLiteral("SELECT %1 FROM CODE ORDER BY province COLLATE GBK, ID").arg(columnList()));
+                QStringLiteral("SELECT %1 FROM CODE ORDER BY province COLLATE GBK, %2")
+                    .arg(columnList(), CodeRowOrder(ADOC1)));
             Qry.setParams({});
             Qry.open();
             setupColumns();
@@ -286,8 +287,8 @@ void TfrmZipcode::searchCode(const QString &typed) {
     Qry.setSql(
         QStringLiteral("SELECT %1 FROM CODE WHERE short LIKE ?1 ESCAPE '\\' OR province LIKE ?1 ESCAPE '\\' "
                        "OR city LIKE ?1 ESCAPE '\\' OR postcode LIKE ?1 ESCAPE '\\' "
-                       "OR zonecode LIKE ?1 ESCAPE '\\' ORDER BY short COLLATE GBK, ID")
-            .arg(columnList()));
+                       "OR zonecode LIKE ?1 ESCAPE '\\' ORDER BY short COLLATE GBK, %2")
+            .arg(columnList(), CodeRowOrder(ADOC1)));
     Qry.setParams({containsPattern(typed)});
     Qry.open();
     setupColumns();

@@ -10,11 +10,21 @@
 
 #include "Text.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::db {
 namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void fail(sqlite3 *db, const QString &context = {}) {
     QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : "database is not open");
@@ -97,6 +107,8 @@ void Connection::open(const QString &path, const QString &password, bool readOnl
         throw Error(QStringLiteral("unable to open database file: ") + path);
     const int flags = readOnly ? SQLITE_OPEN_READONLY
                                : (SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    if (m_holdInUse && !m_inUse.lockShared(path, kBusyTimeoutMs))
+        throw Error(QStringLiteral("database is locked: ") + path, SQLITE_BUSY);
     QByteArray key = password.toUtf8();
     // Tries the file with the key first, then as a plain file; a check read proves which one it is.
     auto attempt = [&](bool withKey) -> sqlite3 * {
@@ -104,14 +116,24 @@ void Connection::open(const QString &path, const QString &password, bool readOnl
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
             QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
             sqlite3_close(db);
+            m_inUse.release();
             throw Error(msg);
         }
+        // Before the check read: another process's brief write lock is waited for, not taken for a wrong key.
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         if (withKey && !key.isEmpty()) {
             sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
             sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
         }
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = sqlite3_errcode(db) & 0xFF;
             sqlite3_close(db);
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+                std::memset(key.data(), 0, static_cast<size_t>(key.size()));
+                m_inUse.release();
+                throw Error(QStringLiteral("database is locked: ") + path, SQLITE_BUSY);
+            }
             return nullptr;
         }
         return db;
@@ -123,13 +145,14 @@ void Connection::open(const QString &path, const QString &password, bool readOnl
         encrypted = false;
     }
     std::memset(key.data(), 0, static_cast<size_t>(key.size()));
-    if (!db)
+    if (!db) {
+        m_inUse.release();
         throw Error(QStringLiteral("file is encrypted or is not a database"), SQLITE_NOTADB);
+    }
     m_db = db;
     m_path = path;
     m_readOnly = readOnly;
     m_encrypted = encrypted;
-    sqlite3_busy_timeout(m_db, 5000);
     // A page cache big enough for 100,000 contacts: reopening a class then costs no decryption.
     sqlite3_exec(m_db, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
@@ -140,6 +163,67 @@ void Connection::close() {
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+    }
+    m_inUse.release();
+}
+
+// ---- FileUseLock ----
+
+bool FileUseLock::lockShared(const QString &path, int timeoutMs) {
+    release();
+    const QByteArray name = QFile::encodeName(path);
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return true; // the database open reports what is wrong with the file
+        bool locked = false;
+        for (;;) {
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(20);
+        }
+        if (!locked) {
+            const bool unsupported = errno != EWOULDBLOCK && errno != EINTR;
+            ::close(fd);
+            return unsupported;
+        }
+        // The file may have been replaced while this copy waited: lock the one the path names now.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
+bool FileUseLock::tryLockExclusive(const QString &path) {
+    release();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void FileUseLock::release() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

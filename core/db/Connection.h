@@ -25,6 +25,8 @@ public:
         : std::runtime_error(message.toStdString()), m_code(code) {}
     QString message() const { return QString::fromUtf8(what()); }
     int code() const { return m_code; }
+    // Another connection held the file locked longer than the busy timeout.
+    bool isBusy() const { return (m_code & 0xFF) == 5 || (m_code & 0xFF) == 6; }
 
 private:
     int m_code;
@@ -33,6 +35,29 @@ private:
 using Params = std::vector<QVariant>;
 
 class Statement;
+
+// A whole-file lock beside SQLite's own, for the file itself rather than one transaction: every copy
+// of the program holds it shared while its contact connection is open, and whatever replaces the
+// file (compaction, restore) holds it exclusive from the copy to the rename. So no copy keeps writing
+// into a file that another one has replaced.
+class FileUseLock {
+public:
+    FileUseLock() = default;
+    ~FileUseLock() { release(); }
+    FileUseLock(const FileUseLock &) = delete;
+    FileUseLock &operator=(const FileUseLock &) = delete;
+
+    // Waits up to `timeoutMs` for the shared lock on the file the path names when the lock is
+    // granted. False on timeout; a file system without such locks counts as locked.
+    bool lockShared(const QString &path, int timeoutMs);
+    // The exclusive lock at once; false while any other connection holds the file in use.
+    bool tryLockExclusive(const QString &path);
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // One database file. Every statement and every fetch on a connection shared with worker threads is
 // made under lock(): a recursive mutex, so a routine holding it may call others that take it.
@@ -45,9 +70,13 @@ public:
 
     // Opens the file with a password (the cipher key). A plain SQLite file opens whatever password is
     // given. Fails with Error on a wrong password, a damaged or foreign file; the file is not changed.
+    // A file another connection keeps locked beyond the busy timeout fails with an Error that isBusy().
     // `create` makes the file (encrypted with the password) when it does not exist.
     void open(const QString &path, const QString &password, bool readOnly = false, bool create = false);
     void close();
+    // From the next open on, the connection holds the file's FileUseLock shared while it is open;
+    // an open that cannot get it within the busy timeout fails with an Error that isBusy().
+    void setHoldFileInUse(bool hold) { m_holdInUse = hold; }
     bool isOpen() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_readOnly; }
     QString path() const { return m_path; }
@@ -89,6 +118,8 @@ private:
     QString m_path;
     bool m_readOnly = false;
     bool m_encrypted = false;
+    bool m_holdInUse = false;
+    FileUseLock m_inUse;
     std::recursive_mutex m_lock;
     friend class Statement;
 };

@@ -476,14 +476,11 @@ static QString quoted(const QString &ident) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// Reads the base table's columns of one row back, so defaults and counters show.
-void Dataset::reloadRow(int row, const QVariant &key) {
+// The stored base-table row of a key, in the columns the query reads from that table (their result
+// columns in `idx`); no row when it is gone.
+std::vector<std::vector<QVariant>> Dataset::storedRow(const QVariant &key, std::vector<int> &idx) const {
     const QString table = baseTable();
-    std::vector<QVariant> values(m_fields.size());
-    for (int i = 0; i < fieldCount(); ++i)
-        values[static_cast<size_t>(i)] = valueAt(row, i);
     QStringList cols;
-    std::vector<int> idx;
     for (int i = 0; i < fieldCount(); ++i) {
         const Field &f = m_fields[static_cast<size_t>(i)];
         if (f.table.compare(table, Qt::CaseInsensitive) == 0) {
@@ -491,15 +488,48 @@ void Dataset::reloadRow(int row, const QVariant &key) {
             idx.push_back(i);
         }
     }
-    if (!cols.isEmpty()) {
-        auto r = m_conn->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(cols.join(QLatin1Char(',')), quoted(table), quoted(m_keyField)),
-                              {key});
-        if (!r.empty())
-            for (size_t j = 0; j < idx.size(); ++j)
-                values[static_cast<size_t>(idx[j])] = r[0][j];
-    }
+    if (cols.isEmpty())
+        return {};
+    return m_conn->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(cols.join(QLatin1Char(',')), quoted(table), quoted(m_keyField)),
+                        {key});
+}
+
+// Reads the base table's columns of one row back, so defaults and counters show.
+void Dataset::reloadRow(int row, const QVariant &key) {
+    std::vector<QVariant> values(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        values[static_cast<size_t>(i)] = valueAt(row, i);
+    std::vector<int> idx;
+    const auto r = storedRow(key, idx);
+    if (!r.empty())
+        for (size_t j = 0; j < idx.size(); ++j)
+            values[static_cast<size_t>(idx[j])] = r[0][j];
     m_rows[static_cast<size_t>(row)] = packValues(values);
+}
+
+bool Dataset::storedRowDiffers() const {
+    requireActive();
+    if (m_state != State::Edit || m_current < 0)
+        return false;
+    const int keyCol = keyColumn();
+    if (keyCol < 0)
+        return false;
+    std::lock_guard guard(m_conn->lock());
+    const Row &row = rowAt(m_current);
+    const int n = fieldCount();
+    std::vector<int> idx;
+    const auto stored = storedRow(unpack(row, keyCol, n), idx);
+    if (idx.empty())
+        return false;
+    if (stored.size() != 1)
+        return true;
+    for (size_t j = 0; j < idx.size(); ++j) {
+        const QVariant read = unpack(row, idx[j], n), now = stored[0][j];
+        if (read.isNull() != now.isNull() || (!read.isNull() && (read.typeId() != now.typeId() || read != now)))
+            return true;
+    }
+    return false;
 }
 
 void Dataset::post() {

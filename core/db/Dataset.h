@@ -95,6 +95,10 @@ public:
     void post();
     void cancel();
     void remove(); // the current row, from the unique table
+    // In Edit state: true when the unique table's row of the current record no longer holds the values
+    // it was read with (in the columns the query reads from that table), or is gone; another
+    // connection has changed it meanwhile.
+    bool storedRowDiffers() const;
 
     // Bytes held by the fetched rows, for measuring.
     qint64 memoryUsed() const;
@@ -126,6 +130,7 @@ private:
     QString baseTable() const;
     int keyColumn() const;
     void reloadRow(int row, const QVariant &key);
+    std::vector<std::vector<QVariant>> storedRow(const QVariant &key, std::vector<int> &idx) const;
     void requireActive() const;
     const Row &rowAt(int row) const;   // the packed row, read first in rows-on-demand mode
     void readBlock(int row) const;

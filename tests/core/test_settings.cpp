@@ -220,7 +220,7 @@ TEST_F(SettingsTest, SpecialCases) {
         const char *bak;
         int number;
     } rows[] = {
-        {"9", 9, "1", 1}, {"12", 12, "10", 10}, {"8", 9, "11", 1}, {"13", 9, "0", 1}, {"x", 9, "-3", 1}};
+        {"9", 9, "1", 1}, {"12", 12, "10", 10}, {"8", 9, "11", 1}, {"13", 9, "0", 0}, {"x", 9, "-3", 0}};
     for (const auto &r : rows) {
         IniFile t(file("t.ini"));
         t.writeString("View", "sFont", r.font);

@@ -7,6 +7,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -138,4 +143,76 @@ TEST(ShippedDatabase, RecordToolsMayChangeContactFieldsButNotTheKeyOrBookkeeping
         EXPECT_EQ(locked(f), 0) << f;
     for (const char *f : {"ClientID", "IsSelect", "RangeEdit", "TextColor", "PhotoPath"})
         EXPECT_EQ(locked(f), 1) << f;
+}
+
+// A file that is no contact database fails to open and is left exactly as it was, on every start.
+TEST_F(DataModuleTest, AFileWithoutTheCoreTablesIsAFailedOpenAndStaysAsItWas) {
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"empty file", [](const QString &p) { QFile f(p); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"foreign SQLite file",
+         [](const QString &p) {
+             db::Connection c;
+             c.open(p, QString(), false, true);
+             c.exec("CREATE TABLE notes (t text)");
+             c.exec("INSERT INTO notes VALUES ('keep me')");
+         }},
+        {"contact file without users",
+         [](const QString &p) {
+             QFile::copy(QStringLiteral(QV_PROGRAM_DIR "/dat/qvdata.dat"), p);
+             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+             db::Connection c;
+             c.open(p, DatabasePassword(QString()));
+             c.exec("DROP TABLE SYSUSER");
+         }},
+    };
+    for (const Case &c : cases) {
+        qvtest::ProgramDir dir(false);
+        c.make(dir.databasePath());
+        const QByteArray before = hashOf(dir.databasePath());
+        for (int start = 0; start < 2; ++start) {
+            TDM dm;
+            dm.DataModuleCreate(dir.programFile());
+            EXPECT_FALSE(DBConnected) << c.name;
+            EXPECT_FALSE(dm.ADOCM.isOpen()) << c.name;
+            EXPECT_EQ(messages(), QStringList{"数据库初始化错误"}) << c.name;
+        }
+        EXPECT_EQ(hashOf(dir.databasePath()), before) << c.name;
+    }
+}
+
+// Another copy's commit holds the file locked for a moment: the open waits for it instead of taking
+// the locked file for a wrong password.
+TEST_F(DataModuleTest, ABriefWriteLockOfAnotherConnectionIsWaitedFor) {
+    qvtest::ProgramDir dir;
+    const QString path = dir.databasePath();
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<bool> locked{false};
+        std::thread writer([&] {
+            db::Connection other;
+            other.open(path, DatabasePassword(QString()));
+            other.exec("BEGIN EXCLUSIVE");
+            other.exec("UPDATE DBVER SET VerNumber = VerNumber");
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+        });
+        while (!locked)
+            std::this_thread::yield();
+        TDM dm;
+        dm.DataModuleCreate(dir.programFile());
+        writer.join();
+        EXPECT_TRUE(DBConnected) << round;
+        EXPECT_TRUE(messages().isEmpty()) << round;
+    }
+}
+
+TEST(DatabaseOpenError, ABusyFileIsToldFromABadOne) {
+    EXPECT_EQ(DatabaseOpenErrorMessage(db::Error("file is encrypted or is not a database", 26)), "数据库初始化错误");
+    EXPECT_EQ(DatabaseOpenErrorMessage(db::Error("database is locked", 5)),
+              "数据库初始化错误\n数据库文件正被另一个程序使用，请稍后再试。");
+    EXPECT_EQ(DatabaseOpenErrorMessage(std::runtime_error("x")), "数据库初始化错误");
 }

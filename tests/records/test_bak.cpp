@@ -12,7 +12,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "Ufile.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace qv;
 using qvtest::RecordsDb;
@@ -433,3 +441,74 @@ TEST_F(BakTest, Screenshots) {
 }
 
 } // namespace
+
+// A second copy of the program with the same file open (IsRunOne = 0): compaction and restore would
+// replace the file under it and its later saves would go into the replaced one. Both are refused
+// while it has the file open, and every save it makes meanwhile stays.
+TEST_F(BakTest, CompactionAndRestoreWaitForAnotherCopyToCloseTheFile) {
+    const QString plain = backup("plain.pim");
+    db::Connection other;
+    other.setHoldFileInUse(true);
+    other.open(db(), DatabasePassword(AppPath));
+    const QString inUse = QStringLiteral("修复错误。\n") + DatabaseInUseMessage();
+
+    auto w = dialog(TFbak::PageCompact);
+    for (int save = 0; save < 25; ++save) {
+        other.exec("INSERT INTO CLIENTINFO (ClientID, ClientName) VALUES (?, ?)",
+                   {QString("B%1").arg(save), QString("副本%1").arg(save)});
+        if (save % 10 == 0) {
+            w->BtnCompressClick();
+            EXPECT_EQ(messages(), QStringList({inUse})) << save;
+            EXPECT_TRUE(w->LabelCompress->text().isEmpty());
+        }
+    }
+    auto r = dialog();
+    r->BakData(plain);
+    answer({MsgYes, MsgOk});
+    r->BtnResumeClick();
+    EXPECT_EQ(messages(), QStringList({kRestoreQuestion, DatabaseInUseMessage()}));
+    EXPECT_EQ(restored, 0);
+    EXPECT_TRUE(conn().isOpen());
+    other.exec("UPDATE CLIENTINFO SET ClientName = '改过' WHERE ClientID = 'B0'");
+    EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO WHERE ClientID LIKE 'B%'"), 25);
+    EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO WHERE ClientName = '改过'"), 1);
+
+    // Once the other copy has closed the file, both go ahead.
+    other.close();
+    w->BtnCompressClick();
+    EXPECT_EQ(messages(), QStringList({" 数据库压缩成功！"}));
+    EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO WHERE ClientID LIKE 'B%'"), 25);
+    answer({MsgYes, MsgOk});
+    r->BtnResumeClick();
+    EXPECT_EQ(messages(), QStringList({kRestoreQuestion, " 数据恢复成功！"}));
+    EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO"), 1);
+}
+
+// A copy that opens while the file is being replaced waits, then opens the new file and holds it.
+TEST(FileUseLock, AnOpenDuringAReplaceGetsTheNewFile) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("a.dat"), next = tmp.filePath("b.dat");
+    for (const QString &p : {path, next}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(p.toUtf8());
+    }
+    db::FileUseLock replacing;
+    ASSERT_TRUE(replacing.tryLockExclusive(path));
+    db::FileUseLock opening;
+    std::atomic<bool> got{false};
+    std::thread t([&] { got = opening.lockShared(path, 5000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+    replacing.release();
+    t.join();
+    EXPECT_TRUE(got);
+    // It holds the file now at the path, so a further replace is refused.
+    db::FileUseLock again;
+    EXPECT_FALSE(again.tryLockExclusive(path));
+    opening.release();
+    EXPECT_TRUE(again.tryLockExclusive(path));
+    // Held exclusive, a shared lock times out.
+    db::FileUseLock late;
+    EXPECT_FALSE(late.lockShared(path, 100));
+}

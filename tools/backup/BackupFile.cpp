@@ -3,12 +3,15 @@
 #include "PasswordHash.h"
 #include "Text.h"
 #include "Udm.h"
+#include "Ufile.h"
 #include "Umanage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace qv {
 namespace {
@@ -34,15 +37,23 @@ QByteArray readWholeFile(const QString &path) {
 // Written beside the target and renamed over it, so an older file survives any failure.
 void saveFileAtomically(const QString &path, const QByteArray &data) {
     QSaveFile f(path);
+    // A full disk is told as such and where: the system's own text for it is often "Unknown error".
+    auto failure = [&](QString error) {
+        const int code = errno;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (IsDiskFull(code, folder, data.size()))
+            error = DiskFullMessage(folder);
+        return BackupError(error);
+    };
     if (!f.open(QIODevice::WriteOnly))
-        throw BackupError(f.errorString());
+        throw failure(f.errorString());
     if (f.write(data) != data.size()) {
         const QString error = f.errorString();
         f.cancelWriting();
-        throw BackupError(error);
+        throw failure(error);
     }
     if (!f.commit())
-        throw BackupError(f.errorString());
+        throw failure(f.errorString());
 }
 
 // A field's value: its bytes up to the first CR.
@@ -274,7 +285,16 @@ TBackupInfo ReadBackupInfo(const QString &file, quint16 initialKey) {
 }
 
 bool BackupPasswordMatches(const TBackupInfo &info, const QString &typed) {
-    return !info.hasPassword || verifyPassword(typed, info.passwordHash);
+    if (!info.hasPassword)
+        return true;
+    // A hash asking for more work than this writer does is a crafted file: each try would take seconds.
+    // A hash is never compared as text, or typing the hash read from the file would open it.
+    if (isPasswordHash(info.passwordHash))
+        return verifyPassword(typed, info.passwordHash, kPasswordIterations);
+    // Earlier backups keep the password itself in the field, as GBK text cut to the field's width.
+    const QByteArray stored = info.passwordHash.toLatin1();
+    const QByteArray given = fieldValue(PadBackupField(typed, kBackupPasswordWidth), 0, kBackupPasswordWidth);
+    return constantTimeEqual(stored, given);
 }
 
 void ImportOldDatabase(db::Dataset &target, db::Dataset &source, const QString &tableName, int mode) {

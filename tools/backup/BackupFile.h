@@ -43,8 +43,10 @@ public:
     quint16 key() const { return m_key; }
 
 private:
+    // In unsigned 32-bit arithmetic: promoted to int the product overflows (undefined behaviour).
     void advance(unsigned char scrambled) {
-        m_key = static_cast<quint16>((m_key + scrambled) * kMultiplier + kIncrement);
+        const quint32 k = (quint32(m_key) + scrambled) * quint32(kMultiplier) + quint32(kIncrement);
+        m_key = static_cast<quint16>(k);
     }
     quint16 m_key;
 };

@@ -116,6 +116,14 @@ bool replaceDatabase(const QString &newFile, QString &error) {
         }
     }
     DM->ADOCM.close();
+    // Held from here to the rename: another copy with the file open would go on writing into the
+    // replaced file, and one starting now waits and then opens the new one.
+    db::FileUseLock exclusive;
+    if (!exclusive.tryLockExclusive(db)) {
+        error = DatabaseInUseMessage();
+        ReopenContactDatabase();
+        return false;
+    }
     QFile::remove(keep);
     if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keep).constData()) != 0 &&
         !QFile::copy(db, keep)) {
@@ -130,6 +138,7 @@ bool replaceDatabase(const QString &newFile, QString &error) {
         return false;
     }
     SyncPath(QFileInfo(db).absolutePath(), true);
+    exclusive.release();
     QString openError;
     if (!ReopenContactDatabase(&openError)) {
         QString back;
@@ -177,7 +186,7 @@ bool ReopenContactDatabase(QString *error) {
     if (DM->ADOCM.isOpen())
         return true;
     try {
-        DM->ADOCM.open(databaseFile(), DatabasePassword(AppPath), ReadOnlyMedia);
+        OpenContactDatabase(DM->ADOCM, databaseFile(), DatabasePassword(AppPath), ReadOnlyMedia);
         DBConnected = true;
         return true;
     } catch (const std::exception &e) {
@@ -454,7 +463,7 @@ bool TFbak::CompactDatabase(const QString &source, const QString &temp, const QS
     Q_UNUSED(engine);
     Q_UNUSED(owner);
     bool ok = false;
-    QString error;
+    QString error, userMessage;
     {
         std::unique_lock<std::recursive_mutex> guard;
         if (DM) {
@@ -464,14 +473,15 @@ bool TFbak::CompactDatabase(const QString &source, const QString &temp, const QS
         const bool cursor = QApplication::instance() != nullptr;
         if (cursor)
             QApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = ::qv::CompactDatabase(source, temp, DatabasePassword(AppPath), &error);
+        ok = ::qv::CompactDatabase(source, temp, DatabasePassword(AppPath), &error, &userMessage);
         if (cursor)
             QApplication::restoreOverrideCursor();
         if (DM)
             ReopenContactDatabase();
     }
     if (!ok)
-        msgBox(QStringLiteral("修复错误。"), kTitle, MsgIcon::Critical);
+        msgBox(userMessage.isEmpty() ? QStringLiteral("修复错误。") : QStringLiteral("修复错误。\n") + userMessage,
+               kTitle, MsgIcon::Critical);
     return ok;
 }
 

@@ -2,10 +2,27 @@
 
 #include "Udm.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace qv {
 namespace {
+
+// BDAY in the process date format, the whole value: "1985-03-12junk" is no date. A time part in the
+// standard's form ("1985-03-12T10:20:30Z", "T102030+0800") keeps its date.
+QDate vCardDate(const QString &value) {
+    QString t = value.trimmed();
+    const qsizetype at = t.indexOf(QLatin1Char('T'));
+    if (at >= 0) {
+        static const QRegularExpression time(
+            QStringLiteral("^([01]\\d|2[0-3])(:?[0-5]\\d(:?[0-5]\\d(\\.\\d+)?)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?$"));
+        if (!time.match(t.mid(at + 1)).hasMatch())
+            return {};
+        t = t.left(at);
+    }
+    return QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+}
 
 // The names the reader knows; any other line is dropped.
 constexpr std::array<const char *, 23> kKnownNames = {
@@ -162,7 +179,7 @@ void TVCard::parse(const QStringList &lines) {
     else if (wabGender == QLatin1String("2"))
         gender = QStringLiteral("男");
     title = firstValue(QStringLiteral("TITLE")).trimmed();
-    birthday = StrToDate(firstValue(QStringLiteral("BDAY")));
+    birthday = vCardDate(firstValue(QStringLiteral("BDAY")));
     if (const TVProperty *n = first(QStringLiteral("NOTE")))
         note = n->values.join(QStringLiteral(","));
     for (const TVProperty &p : m_properties)
