@@ -71,7 +71,7 @@ QString fromGbk(const QByteArray &bytes) {
     return QString::fromUtf8(convert("UTF-8", "GBK", bytes, "\xEF\xBF\xBD"));
 }
 
-bool isUtf8(const QByteArray &bytes) {
+bool isUtf8(QByteArrayView bytes) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const auto *end = p + bytes.size();
     while (p < end) {

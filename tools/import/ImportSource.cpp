@@ -7,6 +7,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -172,19 +173,72 @@ bool LoadXlsFile(const QString &path, ImportTable &table, QString &error) {
 
 // ---- vCard ----
 
+namespace {
+
+// The lines of a file read in large blocks. CR, LF and CR LF all end a line: phones and old Mac tools
+// write vCards with CR alone, which a reader splitting at LF only takes as one line holding every card.
+class LineSplitter {
+public:
+    explicit LineSplitter(QFile &file) : m_file(file) {}
+    // The next line without its end, valid until the next call; false at the end of the file or after
+    // a read error (which ends the file with what was read).
+    bool next(QByteArrayView &line) {
+        for (;;) {
+            const char *data = m_buf.constData();
+            const qsizetype size = m_buf.size();
+            qsizetype end = m_pos;
+            while (end < size && data[end] != '\n' && data[end] != '\r')
+                ++end;
+            // A CR at the end of the block may be the first half of CR LF: read on before deciding.
+            if (end < size && !(data[end] == '\r' && end + 1 == size && !m_eof)) {
+                line = QByteArrayView(data + m_pos, end - m_pos);
+                m_pos = end + 1;
+                if (data[end] == '\r' && m_pos < size && data[m_pos] == '\n')
+                    ++m_pos;
+                return true;
+            }
+            if (m_eof) {
+                if (m_pos >= size)
+                    return false;
+                line = QByteArrayView(data + m_pos, size - m_pos);
+                m_pos = size;
+                return true;
+            }
+            fill();
+        }
+    }
+
+private:
+    void fill() {
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+        const qsizetype kept = m_buf.size();
+        m_buf.resize(kept + kBlock);
+        const qint64 got = m_file.read(m_buf.data() + kept, kBlock);
+        m_buf.resize(kept + std::max<qint64>(got, 0));
+        if (got <= 0)
+            m_eof = true;
+    }
+    static constexpr qsizetype kBlock = 1 << 20;
+    QFile &m_file;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+};
+
+} // namespace
+
 bool IsUTF8File(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    LineSplitter lines(f);
     QByteArray joined;
-    for (int i = 0; i < 21 && !f.atEnd(); ++i) {
-        QByteArray line = f.readLine();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+    QByteArrayView line;
+    for (int i = 0; i < 21 && lines.next(line); ++i)
         joined += line;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return false;
     // isUtf8 accepts four-byte sequences (names with emoji) and refuses the overlong leads C0 and C1,
     // which are ordinary GBK lead bytes.
     return isUtf8(joined);
@@ -209,6 +263,7 @@ bool DetectFileEncoding(const QString &path, bool &hasBOM, bool &isUnicode) {
 
 struct VCardFileReader::Impl {
     QFile file;
+    std::unique_ptr<LineSplitter> lines;
     bool utf16 = false;
     QStringList utf16Lines; // a UTF-16 file, decoded whole
     qsizetype utf16Next = 0;
@@ -233,8 +288,11 @@ bool VCardFileReader::open(const QString &path) {
                            QStringDecoder::Flag::Stateless);
         QString text = dec(d->file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         d->utf16Lines = text.split(QLatin1Char('\n'));
         d->utf16 = true;
+    } else {
+        d->lines = std::make_unique<LineSplitter>(d->file);
     }
     return true;
 }
@@ -244,24 +302,18 @@ bool VCardFileReader::nextLine(QString &line) {
         if (d->utf16Next >= d->utf16Lines.size())
             return false;
         line = d->utf16Lines[d->utf16Next++];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
         if (d->first && line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         d->first = false;
         return true;
     }
-    if (!d->file.isOpen() || d->file.atEnd())
+    QByteArrayView bytes;
+    if (!d->lines || !d->lines->next(bytes))
         return false;
-    QByteArray bytes = d->file.readLine();
-    if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
-        return false; // a read error ends the file with what was read
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
     if (d->first && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3); // the mark is no part of the first line
+        bytes = bytes.sliced(3); // the mark is no part of the first line
     d->first = false;
-    line = m_isUnicode && isUtf8(bytes) ? QString::fromUtf8(bytes) : fromGbk(bytes);
+    line = m_isUnicode && isUtf8(bytes) ? QString::fromUtf8(bytes) : fromGbk(bytes.toByteArray());
     return true;
 }
 

@@ -581,9 +581,14 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
         return true;
     }
 
-    // The stored row is overwritten with every non-empty value of the card, whatever the mode.
-    quint32 mask = 0;
-    db::Params params{name};
+    // The stored row is overwritten with every non-empty value of the card, whatever the mode. A card
+    // without a name (matched by its mobile number, say) leaves the stored name: an empty value never
+    // erases a stored one.
+    const bool hasName = !name.trimmed().isEmpty();
+    quint32 mask = hasName ? 1u << CardColumnCount : 0;
+    db::Params params;
+    if (hasName)
+        params.push_back(name);
     for (int i = 0; i < CardColumnCount; ++i)
         if (!values[i].isEmpty()) {
             mask |= 1u << i;
@@ -592,7 +597,9 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
     params.push_back(id);
     std::shared_ptr<db::Statement> &stmt = m_updates[mask];
     if (!stmt) {
-        QString sets = QStringLiteral("IsSelect = 1, ClientName = ?");
+        QString sets = QStringLiteral("IsSelect = 1");
+        if (hasName)
+            sets += QStringLiteral(", ClientName = ?");
         for (int i = 0; i < CardColumnCount; ++i)
             if (mask & (1u << i))
                 sets += QStringLiteral(", %1 = ?").arg(QLatin1String(kCardColumns[i]));
@@ -602,7 +609,8 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
     stmt->bindAll(params);
     stmt->step();
     stmt->reset();
-    m_index->setKey(id, KeyClientName, name);
+    if (hasName)
+        m_index->setKey(id, KeyClientName, name);
     const std::pair<KeyField, CardColumn> keyed[] = {{KeyEmail, CardEmail},
                                                      {KeyMobileTel, CardMobileTel},
                                                      {KeyCOTel, CardCOTel},
