@@ -1,0 +1,341 @@
+// The two import roads against their floor, measured in the same run: a bare prepared SQLCipher insert
+// of the same rows, in one transaction, into a fresh copy of the same database (4 KiB pages, the same
+// key and schema). Each round runs the floor and then the import, so their ratio holds on a busy machine;
+// the counters are medians of the rounds.
+//
+// - BM_VCardImportVsFloor: 100,000 generated vCard 3.0 cards (Chinese names, about 67 MB) through
+//   ImportVCardFile with the wizard's default rules (duplicates by name) into a fresh copy of the
+//   shipped database; rss_mb is the largest resident size seen by the progress callback during the
+//   import, against the file's size.
+// - BM_CSVWriteVsFloor: the same contacts as a 100,000-row text file through ImportTableRows (update
+//   mode, duplicates by name) into a copy of a 10,000-contact database.
+//
+// Where the time went (perf record -g over 100,000 cards, before this benchmark's changes: import
+// 7.4 s against a floor of 1.75 s, 4.2x):
+// - 45% building cards: QStringList of lines, readVCardLine's QString per name, parameter and value
+//   (value += QChar one at a time), the linear first(name) scans and the copies in cardValues;
+// - 20% ClientIDSequence: GetFreeClientID ran a SELECT on CLIENTINFO for every card;
+// - 10% binding: QVariant parameters converted to UTF-8 again for each bind, SQLITE_TRANSIENT copies;
+// - 8% decoding: QFile::readLine, isUtf8 and QString::fromUtf8 per line;
+// - the rest is the insert itself (the floor) and the updates of duplicates.
+// The CSV writer (3.7 s against 1.9 s): the same per-row SELECT of GetFreeClientID, QVariant binding,
+// and the duplicate rows read back one SELECT at a time.
+#include "ContactGen.h"
+#include "ImportMapping.h"
+#include "ImportSource.h"
+#include "ImportWriter.h"
+#include "Udm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kCards = 100000;
+constexpr int kStored = 10000;
+const QDate kToday(2024, 3, 5);
+
+QString tempPath(const QString &name) {
+    return QDir::tempPath() + QStringLiteral("/qvbench-floor-") + name;
+}
+
+// ---- the generated contacts ----
+
+// The CLIENTINFO columns an imported contact fills, in this order.
+const char *const kColumns[] = {"ClientName", "ClientSex", "COHeadship", "COName",     "COTel",  "COFax",
+                                "COAddress",  "COWeb",     "MobileTel",  "Email",      "MSN",    "QQ",
+                                "HomeTel",    "HomeAddress", "Birthday", "Remark",     "ClassView"};
+constexpr int kColumnCount = sizeof kColumns / sizeof *kColumns;
+using Contact = std::array<QString, kColumnCount>;
+
+const QStringList kCities = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州"),
+                             QStringLiteral("深圳"), QStringLiteral("杭州"), QStringLiteral("成都")};
+
+Contact contact(int i) {
+    const QString city = kCities[i % kCities.size()];
+    const QString n8 = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+    return {qvbench::contactName(i),
+            i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+            QStringLiteral("销售经理"),
+            city + QStringLiteral("贸易有限公司 市场部"),
+            QStringLiteral("0571-8") + n8.right(7),
+            QStringLiteral("0571-6") + n8.right(7),
+            city + QStringLiteral("市文三路%1号华星科技大厦%2室").arg(i % 900 + 1).arg(i % 30 + 101),
+            QStringLiteral("http://www.example%1.com.cn").arg(i % 5000),
+            QStringLiteral("139") + n8,
+            QStringLiteral("user%1@example.com").arg(i),
+            QStringLiteral("user%1@hotmail.com").arg(i),
+            QString::number(100000 + i * 7),
+            QStringLiteral("0571-5") + n8.right(7),
+            city + QStringLiteral("市西湖区古墩路%1弄%2号").arg(i % 300 + 1).arg(i % 60 + 1),
+            QDate(1960 + i % 40, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("yyyy-MM-dd")),
+            QStringLiteral("第%1位客户，二〇一九年在展会上认识，对我们的新产品很感兴趣。\r\n"
+                           "下次拜访前先电话联系，带上样品和报价单，注意他喜欢喝龙井茶。")
+                .arg(i),
+            i % 3 ? QStringLiteral("同学") : QStringLiteral("客户")};
+}
+
+QString vcardText(const Contact &c) {
+    QString note = c[15];
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    const QString name = c[0];
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;%2;;;\r\nFN:%3\r\n")
+               .arg(name.left(1), name.mid(1), name) +
+           QStringLiteral("TEL;TYPE=CELL:%1\r\nTEL;TYPE=WORK,VOICE:%2\r\nTEL;TYPE=WORK,FAX:%3\r\n"
+                          "TEL;TYPE=HOME:%4\r\n")
+               .arg(c[8], c[4], c[5], c[12]) +
+           QStringLiteral("ADR;TYPE=WORK:;;%1;%2;浙江;310000;中国\r\nADR;TYPE=HOME:;;%3;%2;浙江;310012;中国\r\n")
+               .arg(c[6], c[3].left(2), c[13]) +
+           QStringLiteral("ORG:%1;%2\r\nTITLE:%3\r\nEMAIL;TYPE=INTERNET:%4\r\nURL:%5\r\n")
+               .arg(c[3].section(u' ', 0, 0), c[3].section(u' ', 1), c[2], c[9], c[7]) +
+           QStringLiteral("BDAY:%1\r\nNOTE:%2\r\nX-QQ:%3\r\nX-MSN:%4\r\nCATEGORIES:%5\r\nX-WAB-GENDER:%6\r\n")
+               .arg(c[14], note, c[11], c[10], c[16], c[1] == QStringLiteral("男") ? "2" : "1") +
+           QStringLiteral("UID:urn:uuid:4fbe8971-0bc3-424c-9c26-%1\r\nREV:2023-11-02T08:30:00Z\r\nEND:VCARD\r\n")
+               .arg(c[8].right(8), 12, QLatin1Char('0'));
+}
+
+QString csvText(const Contact &c) {
+    QStringList cells;
+    for (int k = 0; k < kColumnCount; ++k) {
+        QString v = c[k];
+        v.replace(QStringLiteral("\r\n"), QStringLiteral("\x06"));
+        cells << v;
+    }
+    return cells.join(u',') + QStringLiteral("\r\n");
+}
+
+const QString &generatedFile(bool vcard) {
+    static QString paths[2];
+    QString &path = paths[vcard];
+    if (path.isEmpty()) {
+        path = tempPath(vcard ? QStringLiteral("cards.vcf") : QStringLiteral("rows.csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!vcard) {
+            QStringList header;
+            QHash<QString, QString> captions{{"ClientName", "姓名"},  {"ClientSex", "性别"},
+                                             {"COHeadship", "职务"},  {"COName", "单位名称"},
+                                             {"COTel", "办公电话"},   {"COFax", "办公传真"},
+                                             {"COAddress", "单位地址"}, {"COWeb", "网址"},
+                                             {"MobileTel", "手机"},   {"Email", "电子邮件"},
+                                             {"MSN", "MSN"},          {"QQ", "QQ"},
+                                             {"HomeTel", "家庭电话"}, {"HomeAddress", "家庭地址"},
+                                             {"Birthday", "生日"},    {"Remark", "个人备注"},
+                                             {"ClassView", "隶属分组"}};
+            for (const char *col : kColumns)
+                header << captions.value(QLatin1String(col));
+            f.write((header.join(u',') + QStringLiteral("\r\n")).toUtf8());
+        }
+        QString chunk;
+        for (int i = 0; i < kCards; ++i) {
+            const Contact c = contact(i);
+            chunk += vcard ? vcardText(c) : csvText(c);
+            if (i % 1000 == 999 || i + 1 == kCards) {
+                f.write(chunk.toUtf8());
+                chunk.clear();
+            }
+        }
+    }
+    return path;
+}
+
+// ---- the floor ----
+
+// The rows the floor inserts, as UTF-8 in one buffer: kColumnCount + 1 (the identifier) values a row.
+struct FloorRows {
+    QByteArray bytes;
+    std::vector<std::pair<int, int>> cells; // offset, size; size -1: NULL
+    static constexpr int kWidth = kColumnCount + 1;
+};
+
+FloorRows floorRows() {
+    FloorRows r;
+    r.cells.reserve(static_cast<size_t>(kCards) * FloorRows::kWidth);
+    r.bytes.reserve(kCards * 560);
+    auto put = [&](const QString &s) {
+        const QByteArray b = s.toUtf8();
+        r.cells.emplace_back(static_cast<int>(r.bytes.size()), s.isEmpty() ? -1 : static_cast<int>(b.size()));
+        r.bytes += b;
+    };
+    for (int i = 0; i < kCards; ++i) {
+        put(QStringLiteral("KH-20240305-%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+        for (const QString &v : contact(i))
+            put(v);
+    }
+    return r;
+}
+
+struct Database {
+    qv::db::Connection conn;
+    Database(const QString &base, const QString &password) {
+        const QString work = tempPath(QStringLiteral("work.dat"));
+        QFile::remove(work);
+        QFile::copy(base, work);
+        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+        conn.open(work, password);
+    }
+};
+
+// The bare insert: one statement prepared once, values bound in place, one transaction.
+double floorMs(Database &db, const FloorRows &rows) {
+    QString sql = QStringLiteral("INSERT INTO CLIENTINFO (ClientID, InputDate, IsSelect, RangeEdit");
+    for (const char *c : kColumns)
+        sql += QLatin1Char(',') + QLatin1String(c);
+    sql += QStringLiteral(") VALUES (?,?,1,0") + QStringLiteral(",?").repeated(kColumnCount) + u')';
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3 *h = db.conn.handle();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, utf8.constData(), -1, &st, nullptr);
+    const char *data = rows.bytes.constData();
+    for (int i = 0; i < kCards; ++i) {
+        const auto *cell = &rows.cells[static_cast<size_t>(i) * FloorRows::kWidth];
+        sqlite3_bind_text(st, 1, data + cell[0].first, cell[0].second, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "2024-03-05", 10, SQLITE_STATIC);
+        for (int k = 1; k < FloorRows::kWidth; ++k) {
+            if (cell[k].second < 0)
+                sqlite3_bind_null(st, k + 2);
+            else
+                sqlite3_bind_text(st, k + 2, data + cell[k].first, cell[k].second, SQLITE_STATIC);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            qFatal("floor insert failed: %s", sqlite3_errmsg(h));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+qint64 residentBytes() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * 4096 : 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void report(benchmark::State &state, const std::vector<double> &subject, const std::vector<double> &floor) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < subject.size(); ++i)
+        ratios.push_back(subject[i] / floor[i]);
+    state.counters["import_ms"] = median(subject);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["ratio"] = median(ratios);
+}
+
+const QString &shippedBase(QString &password) {
+    static const QString base = [] {
+        const QString p = tempPath(QStringLiteral("shipped.dat"));
+        QFile::remove(p);
+        QFile::copy(QStringLiteral(QV_PROGRAM_DIR "/dat/qvdata.dat"), p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }();
+    password = qv::DatabasePassword(QString());
+    return base;
+}
+
+void BM_VCardImportVsFloor(benchmark::State &state) {
+    const QString &file = generatedFile(true);
+    QString password;
+    const QString &base = shippedBase(password);
+    std::vector<double> subject, floor;
+    qint64 peak = 0;
+    qv::ImportResult r;
+    for (auto _ : state) {
+        {
+            const FloorRows rows = floorRows();
+            Database db(base, password);
+            floor.push_back(floorMs(db, rows));
+        }
+        Database db(base, password);
+        const qint64 before = residentBytes();
+        QElapsedTimer t;
+        t.start();
+        r = qv::ImportVCardFile(
+            db.conn, file, qv::DuplicateRules{},
+            [&](int done, int) {
+                if (done % 4096 == 0)
+                    peak = std::max(peak, residentBytes());
+                return true;
+            },
+            kToday);
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        subject.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        benchmark::DoNotOptimize(before);
+    }
+    if (!r.ok)
+        state.SkipWithError(r.error.toStdString().c_str());
+    report(state, subject, floor);
+    state.counters["added"] = r.added;
+    state.counters["updated"] = r.updated;
+    state.counters["file_mb"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+    state.counters["rss_mb"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_VCardImportVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_CSVWriteVsFloor(benchmark::State &state) {
+    qv::ImportTable table;
+    qv::ParseCSVFile(generatedFile(false), table);
+    const QString base = tempPath(QStringLiteral("stored.dat"));
+    const QString password = qvbench::makeContactDatabase(base, kStored);
+    std::vector<double> subject, floor;
+    qv::ImportResult r;
+    for (auto _ : state) {
+        {
+            const FloorRows rows = floorRows();
+            Database db(base, password);
+            floor.push_back(floorMs(db, rows));
+        }
+        Database db(base, password);
+        qv::ImportMapping m;
+        m.loadLocalFields(db.conn);
+        m.setExternalFields(table.header);
+        const qv::DuplicateLists lists = qv::FindDuplicates(db.conn, table, m, {});
+        QElapsedTimer t;
+        t.start();
+        r = qv::ImportTableRows(db.conn, table, m, {}, qv::DuplicateMode::Update, lists.newRows,
+                                lists.duplicateRows, {}, kToday);
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        subject.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    if (!r.ok)
+        state.SkipWithError(r.error.toStdString().c_str());
+    report(state, subject, floor);
+    state.counters["added"] = r.added;
+    state.counters["updated"] = r.updated;
+}
+BENCHMARK(BM_CSVWriteVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const char *f : {"cards.vcf", "rows.csv", "work.dat", "shipped.dat"})
+        QFile::remove(tempPath(QString::fromLatin1(f)));
+    return 0;
+}
