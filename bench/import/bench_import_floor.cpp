@@ -65,7 +65,11 @@ const QStringList kCities = {QStringLiteral("北京"), QStringLiteral("上海"),
 Contact contact(int i) {
     const QString city = kCities[i % kCities.size()];
     const QString n8 = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
-    return {qvbench::contactName(i),
+    // Every other name gets one more character: about a quarter of the cards then repeat an earlier
+    // name, as in a phone's export of a long-kept address book.
+    static const QString more = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红梅鹏飞晶慧颖婷欣怡子涵浩宇文博思远俊雨轩嘉梓萱");
+    const QString name = qvbench::contactName(i) + (i % 2 ? QString(more[(i / 2) % more.size()]) : QString());
+    return {name,
             i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
             QStringLiteral("销售经理"),
             city + QStringLiteral("贸易有限公司 市场部"),
@@ -80,8 +84,8 @@ Contact contact(int i) {
             QStringLiteral("0571-5") + n8.right(7),
             city + QStringLiteral("市西湖区古墩路%1弄%2号").arg(i % 300 + 1).arg(i % 60 + 1),
             QDate(1960 + i % 40, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("yyyy-MM-dd")),
-            QStringLiteral("第%1位客户，二〇一九年在展会上认识，对我们的新产品很感兴趣。\r\n"
-                           "下次拜访前先电话联系，带上样品和报价单，注意他喜欢喝龙井茶。")
+            QStringLiteral("第%1位客户，二〇一九年在展会上认识，对新产品很感兴趣。\r\n"
+                           "拜访前先电话联系，带上样品。")
                 .arg(i),
             i % 3 ? QStringLiteral("同学") : QStringLiteral("客户")};
 }
@@ -101,8 +105,7 @@ QString vcardText(const Contact &c) {
                .arg(c[3].section(u' ', 0, 0), c[3].section(u' ', 1), c[2], c[9], c[7]) +
            QStringLiteral("BDAY:%1\r\nNOTE:%2\r\nX-QQ:%3\r\nX-MSN:%4\r\nCATEGORIES:%5\r\nX-WAB-GENDER:%6\r\n")
                .arg(c[14], note, c[11], c[10], c[16], c[1] == QStringLiteral("男") ? "2" : "1") +
-           QStringLiteral("UID:urn:uuid:4fbe8971-0bc3-424c-9c26-%1\r\nREV:2023-11-02T08:30:00Z\r\nEND:VCARD\r\n")
-               .arg(c[8].right(8), 12, QLatin1Char('0'));
+           QStringLiteral("REV:2023-11-02T08:30:00Z\r\nEND:VCARD\r\n");
 }
 
 QString csvText(const Contact &c) {

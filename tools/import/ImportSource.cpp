@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -268,8 +269,10 @@ struct VCardFileReader::Impl {
     QStringList utf16Lines; // a UTF-16 file, decoded whole
     qsizetype utf16Next = 0;
     bool first = true;
+    QByteArray decoded; // a line that had to be converted to UTF-8
     bool havePending = false;
-    QString pending; // a BEGIN line that ended the card before it
+    QByteArray pending;          // a BEGIN line that ended the card before it
+    std::vector<qsizetype> ends; // where each line of the card being read ends
 };
 
 VCardFileReader::VCardFileReader() : d(std::make_unique<Impl>()) {}
@@ -297,14 +300,16 @@ bool VCardFileReader::open(const QString &path) {
     return true;
 }
 
-bool VCardFileReader::nextLine(QString &line) {
+bool VCardFileReader::nextLine(QByteArrayView &line) {
     if (d->utf16) {
         if (d->utf16Next >= d->utf16Lines.size())
             return false;
-        line = d->utf16Lines[d->utf16Next++];
-        if (d->first && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
+        QStringView text = d->utf16Lines[d->utf16Next++];
+        if (d->first && text.startsWith(QChar(0xFEFF)))
+            text = text.sliced(1);
         d->first = false;
+        d->decoded = text.toUtf8();
+        line = d->decoded;
         return true;
     }
     QByteArrayView bytes;
@@ -313,41 +318,75 @@ bool VCardFileReader::nextLine(QString &line) {
     if (d->first && bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3); // the mark is no part of the first line
     d->first = false;
-    line = m_isUnicode && isUtf8(bytes) ? QString::fromUtf8(bytes) : fromGbk(bytes.toByteArray());
+    if (m_isUnicode && isUtf8(bytes)) {
+        line = bytes;
+    } else {
+        d->decoded = fromGbk(bytes.toByteArray()).toUtf8();
+        line = d->decoded;
+    }
     return true;
 }
 
-bool VCardFileReader::nextCard(QStringList &lines) {
-    lines.clear();
-    auto isBegin = [](const QString &l) {
-        return l.left(11).compare(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive) == 0;
+bool VCardFileReader::nextCard(VCardCardLines &card) {
+    card.bytes.resize(0);
+    d->ends.clear();
+    auto isBegin = [](QByteArrayView l) {
+        return l.size() >= 11 && l.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
     };
-    auto isEnd = [](const QString &l) {
-        return l.left(9).compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive) == 0;
+    auto isEnd = [](QByteArrayView l) {
+        return l.size() >= 9 && l.first(9).compare("END:VCARD", Qt::CaseInsensitive) == 0;
     };
-    QString line;
+    auto keep = [&](QByteArrayView l) {
+        const qsizetype at = card.bytes.size();
+        if (card.bytes.capacity() < at + l.size())
+            card.bytes.reserve(2 * (at + l.size()) + 1024);
+        card.bytes.resize(at + l.size());
+        if (!l.isEmpty())
+            std::memcpy(card.bytes.data() + at, l.data(), static_cast<size_t>(l.size()));
+        d->ends.push_back(card.bytes.size());
+    };
+    auto finish = [&] {
+        card.lines.clear();
+        qsizetype start = 0;
+        for (qsizetype end : d->ends) {
+            card.lines.emplace_back(card.bytes.constData() + start, end - start);
+            start = end;
+        }
+        return true;
+    };
+    QByteArrayView line;
     if (d->havePending) {
-        line = d->pending;
+        keep(d->pending);
         d->havePending = false;
     } else {
         do {
             if (!nextLine(line))
                 return false;
         } while (!isBegin(line));
+        keep(line);
     }
-    lines << line;
     while (nextLine(line)) {
         if (isEnd(line))
-            return true;
+            return finish();
         if (isBegin(line)) {
             // A card without its END: the next card starts here instead of being swallowed.
-            d->pending = line;
+            d->pending = line.toByteArray();
             d->havePending = true;
-            return true;
+            return finish();
         }
-        lines << line;
+        keep(line);
     }
-    return true; // the file ended inside the card: what was read is the card
+    return finish(); // the file ended inside the card: what was read is the card
+}
+
+bool VCardFileReader::nextCard(QStringList &lines) {
+    lines.clear();
+    VCardCardLines card;
+    if (!nextCard(card))
+        return false;
+    for (QByteArrayView l : card.lines)
+        lines << QString::fromUtf8(l);
+    return true;
 }
 
 } // namespace qv

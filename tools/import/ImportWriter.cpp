@@ -224,87 +224,190 @@ QString ImportDateText(const QString &text) {
 
 // ---- key index ----
 
-ContactKeyIndex::ContactKeyIndex(db::Connection &conn) {
-    std::lock_guard lock(conn.lock());
-    db::Statement q(
-        conn, QStringLiteral("SELECT rowid, ClientID, ClientName, Email, MobileTel, COTel, COName, COAddress "
-                             "FROM CLIENTINFO ORDER BY rowid"));
-    while (q.step()) {
-        std::array<QString, KeyFieldCount> keys;
-        for (int k = 0; k < KeyFieldCount; ++k)
-            keys[k] = q.text(2 + k);
-        add(q.integer(0), q.text(1), keys);
-    }
-}
-
-void ContactKeyIndex::add(qint64 rowid, const QString &clientID,
-                          const std::array<QString, KeyFieldCount> &keys) {
-    Row row;
-    row.rowid = rowid;
-    for (int k = 0; k < KeyFieldCount; ++k) {
-        row.keys[k] = foldKey(keys[k]);
-        if (!row.keys[k].isEmpty()) {
-            auto &ids = m_byKey[k][row.keys[k]];
-            ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
+ContactKeyIndex::ContactKeyIndex(db::Connection &conn, const std::array<bool, KeyFieldCount> &keys)
+    : m_used(keys) {
+    QStringList columns;
+    std::vector<KeyField> which;
+    for (int k = 0; k < KeyFieldCount; ++k)
+        if (m_used[k]) {
+            columns << QLatin1String(keyFieldName(static_cast<KeyField>(k)));
+            which.push_back(static_cast<KeyField>(k));
         }
+    if (columns.isEmpty())
+        return;
+    std::lock_guard lock(conn.lock());
+    db::Statement q(conn, QStringLiteral("SELECT rowid, %1 FROM CLIENTINFO ORDER BY rowid")
+                              .arg(columns.join(QLatin1Char(','))));
+    while (q.step()) {
+        std::array<QByteArrayView, KeyFieldCount> values{};
+        for (size_t i = 0; i < which.size(); ++i)
+            values[which[i]] = q.textView(static_cast<int>(i) + 1);
+        add(q.integer(0), values);
     }
-    m_rows.insert(foldKey(clientID), row);
-    m_ids.insert(rowid, clientID);
 }
 
-void ContactKeyIndex::setKey(const QString &clientID, KeyField k, const QString &value) {
-    auto it = m_rows.find(foldKey(clientID));
-    if (it == m_rows.end())
+const QByteArray &ContactKeyIndex::folded(QByteArrayView value) const {
+    m_scratch.resize(value.size());
+    char *out = m_scratch.data();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return m_scratch;
+}
+
+void ContactKeyIndex::add(qint64 rowid, const std::array<QByteArrayView, KeyFieldCount> &keys) {
+    for (int k = 0; k < KeyFieldCount; ++k) {
+        if (!m_used[k] || keys[k].isEmpty())
+            continue;
+        const QByteArray key = folded(keys[k]); // one copy, shared by both tables
+        // Rows come in rising rowid order, so appending keeps each list ascending.
+        auto &ids = m_byKey[k][key];
+        if (ids.isEmpty() || ids.back() < rowid)
+            ids.append(rowid);
+        else
+            ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
+        m_rows[k].insert(rowid, key);
+    }
+}
+
+void ContactKeyIndex::setKey(qint64 rowid, KeyField k, QByteArrayView value) {
+    if (!m_used[k])
         return;
-    const QString key = foldKey(value);
-    QString &old = it->keys[k];
+    const QByteArray &key = folded(value);
+    QByteArray &old = m_rows[k][rowid];
     if (old == key)
         return;
     if (!old.isEmpty()) {
-        auto &ids = m_byKey[k][old];
-        ids.erase(std::remove(ids.begin(), ids.end(), it->rowid), ids.end());
-        if (ids.empty())
-            m_byKey[k].remove(old);
+        auto it = m_byKey[k].find(old);
+        if (it != m_byKey[k].end()) {
+            it->removeAll(rowid);
+            if (it->isEmpty())
+                m_byKey[k].erase(it);
+        }
     }
     old = key;
     if (!key.isEmpty()) {
         auto &ids = m_byKey[k][key];
-        ids.insert(std::upper_bound(ids.begin(), ids.end(), it->rowid), it->rowid);
+        ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
     }
 }
 
-QString ContactKeyIndex::find(const std::vector<std::pair<KeyField, QString>> &terms) const {
+qint64 ContactKeyIndex::find(const KeyTerms &terms) const {
     qint64 best = -1;
-    for (const auto &[k, value] : terms) {
-        const auto it = m_byKey[k].constFind(foldKey(value));
-        if (it != m_byKey[k].constEnd() && !it->empty() && (best < 0 || it->front() < best))
+    for (int i = 0; i < terms.count; ++i) {
+        const auto &[k, value] = terms.terms[static_cast<size_t>(i)];
+        if (!m_used[k])
+            continue;
+        const auto it = m_byKey[k].constFind(folded(value));
+        if (it != m_byKey[k].constEnd() && !it->isEmpty() && (best < 0 || it->front() < best))
             best = it->front();
     }
-    return best < 0 ? QString() : m_ids.value(best);
+    return best;
 }
 
 // ---- identifiers ----
 
-QString ClientIDSequence::stepped(const QString &id) {
+void ClientIDSequence::step(QByteArray &id) {
     qsizetype start = id.size();
-    while (start > 0 && id[start - 1].isDigit())
+    while (start > 0 && id[start - 1] >= '0' && id[start - 1] <= '9')
         --start;
-    const qsizetype width = id.size() - start;
-    if (width == 0)
-        return id + QStringLiteral("0001");
+    if (start == id.size()) {
+        id += "0001";
+        return;
+    }
     // The whole trailing number is stepped: stepping only its last four digits would wrap 09999 to
     // 00000 and make every later row search through the identifiers already taken.
-    const qint64 number = id.mid(start).toLongLong() + 1;
-    return id.left(start) + QStringLiteral("%1").arg(number, static_cast<int>(width), 10, QLatin1Char('0'));
+    for (qsizetype i = id.size() - 1;; --i) {
+        if (id[i] != '9') {
+            ++id[i];
+            return;
+        }
+        id[i] = '0';
+        if (i == start) {
+            id.insert(start, '1');
+            return;
+        }
+    }
 }
 
-QString ClientIDSequence::next() {
-    m_last = m_last.isEmpty() ? NewClientID(m_conn, QStringLiteral("KH"), m_today) : stepped(m_last);
-    m_last = GetFreeClientID(m_conn, m_last);
+QString ClientIDSequence::stepped(const QString &id) {
+    QByteArray b = id.toUtf8();
+    step(b);
+    return QString::fromUtf8(b);
+}
+
+bool ClientIDSequence::isFree(const QByteArray &id) const {
+    return !m_taken.contains(m_upper ? id : id.toUpper());
+}
+
+// GetFreeClientID on the identifiers in memory: a taken one is replaced by its head (all but the
+// last four characters) and the next free four-digit number after them.
+void ClientIDSequence::makeFree() {
+    if (isFree(m_last))
+        return;
+    const QByteArray head = m_last.left(m_last.size() - 4);
+    bool ok = false;
+    qint64 number = m_last.right(4).toLongLong(&ok);
+    if (!ok)
+        number = 2000;
+    do {
+        ++number;
+        m_last = head + QByteArray::number(number).rightJustified(4, '0');
+    } while (!isFree(m_last));
+}
+
+const QByteArray &ClientIDSequence::next() {
+    if (m_last.isEmpty()) {
+        m_last = NewClientID(m_conn, QStringLiteral("KH"), m_today).toUtf8();
+        qsizetype start = m_last.size();
+        while (start > 0 && m_last[start - 1] >= '0' && m_last[start - 1] <= '9')
+            --start;
+        // Every later identifier keeps what stands before the trailing number when that number has
+        // the four digits GetFreeClientID steps; then the taken ones with that start are all it needs.
+        m_memory = m_last.size() - start >= 4;
+        m_upper = m_last == m_last.toUpper();
+        if (m_memory) {
+            m_prefix = m_last.left(start).toUpper();
+            std::lock_guard lock(m_conn.lock());
+            // LIKE without letter case, as the column compares, and through the column's index.
+            QString pattern;
+            for (QChar c : QString::fromUtf8(m_prefix)) {
+                if (c == u'\\' || c == u'%' || c == u'_')
+                    pattern += u'\\';
+                pattern += c;
+            }
+            db::Statement q(m_conn,
+                            QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE ClientID LIKE ? ESCAPE '\\'"));
+            q.bindAll({pattern + u'%'});
+            while (q.step())
+                m_taken.insert(q.textView(0).toByteArray().toUpper());
+        }
+    } else {
+        step(m_last);
+    }
+    if (m_memory) {
+        makeFree();
+        m_taken.insert(m_upper ? m_last : m_last.toUpper());
+    } else {
+        m_last = GetFreeClientID(m_conn, QString::fromUtf8(m_last)).toUtf8();
+    }
     return m_last;
 }
 
 // ---- spreadsheet and text rows ----
+
+namespace {
+
+// Binds a value made by insertValue or updateValue; a text stays in `v` until the statement is reset.
+void bindValue(db::Statement &st, int index, const QVariant &v) {
+    if (v.typeId() == QMetaType::QString)
+        st.bindText(index, QStringView(*static_cast<const QString *>(v.constData())));
+    else
+        st.bind(index, v);
+}
+
+} // namespace
 
 ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, const ImportMapping &mapping,
                              const DuplicateRules &rules, DuplicateMode mode, const std::vector<int> &newRows,
@@ -319,8 +422,15 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
     }
     const auto mapped = mapping.mappedColumns();
     std::vector<Kind> kinds;
-    for (const auto &m : mapped)
+    std::vector<int> mappedKey; // the KeyField a mapped column is, -1 for none
+    for (const auto &m : mapped) {
         kinds.push_back(kindOf(m.first));
+        int key = -1;
+        for (int k = 0; k < KeyFieldCount; ++k)
+            if (m.first.compare(QLatin1String(keyFieldName(static_cast<KeyField>(k))), Qt::CaseInsensitive) == 0)
+                key = k;
+        mappedKey.push_back(key);
+    }
     const int total = static_cast<int>(newRows.size() + duplicateRows.size());
     int done = 0;
     auto step = [&] {
@@ -333,12 +443,25 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
     try {
         db::Transaction tx(conn);
         clearSelection(conn);
+        std::array<int, KeyFieldCount> keyColumns{};
+        std::array<bool, KeyFieldCount> looked{};
+        for (int k = 0; k < KeyFieldCount; ++k) {
+            keyColumns[k] = mapping.keyColumn(static_cast<KeyField>(k));
+            looked[k] = rules[static_cast<KeyField>(k)] && keyColumns[k] >= 0;
+        }
         std::unique_ptr<ContactKeyIndex> index;
         if (!duplicateRows.empty())
-            index = std::make_unique<ContactKeyIndex>(conn);
-        std::array<int, KeyFieldCount> keyColumns{};
-        for (int k = 0; k < KeyFieldCount; ++k)
-            keyColumns[k] = mapping.keyColumn(static_cast<KeyField>(k));
+            index = std::make_unique<ContactKeyIndex>(conn, looked);
+        std::array<QByteArray, KeyFieldCount> keyBytes;
+        auto rowKeys = [&](int r) {
+            std::array<QByteArrayView, KeyFieldCount> keys{};
+            for (int k = 0; k < KeyFieldCount; ++k)
+                if (looked[k]) {
+                    keyBytes[k] = table.cell(r, keyColumns[k]).trimmed().toUtf8();
+                    keys[k] = keyBytes[k];
+                }
+            return keys;
+        };
 
         // New rows: one statement for all of them.
         {
@@ -367,6 +490,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                                  QStringLiteral("INSERT INTO CLIENTINFO (%1) VALUES (%2)")
                                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
             ClientIDSequence ids(conn, today);
+            const QByteArray todayText = db::dateText(today).toUtf8();
+            const QString unclassified = UnclassifiedClassView();
+            std::vector<QVariant> values(mapped.size());
             for (int r : newRows) {
                 if (result.aborted)
                     break;
@@ -374,30 +500,27 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                     step();
                     continue;
                 }
-                const QString id = ids.next();
-                db::Params values{
-                    id,
-                    inputDateAt >= 0
-                        ? insertValue(Kind::InputDate, table.cell(r, mapped[inputDateAt].second), today)
-                        : QVariant(db::dateText(today)),
-                    1,
-                    rangeEditAt >= 0
-                        ? insertValue(Kind::RangeEdit, table.cell(r, mapped[rangeEditAt].second), today)
-                        : QVariant(0)};
+                insert.bindText(1, ids.next());
+                for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
+                    values[i] = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
+                if (inputDateAt >= 0)
+                    bindValue(insert, 2, values[inputDateAt]);
+                else
+                    insert.bindText(2, todayText);
+                insert.bindInteger(3, 1);
+                if (rangeEditAt >= 0)
+                    bindValue(insert, 4, values[rangeEditAt]);
+                else
+                    insert.bindInteger(4, 0);
+                int at = 5;
                 if (!classViewMapped)
-                    values.push_back(UnclassifiedClassView());
+                    insert.bindText(at++, QStringView(unclassified));
                 for (int i : extra)
-                    values.push_back(insertValue(kinds[i], table.cell(r, mapped[i].second), today));
-                insert.bindAll(values);
+                    bindValue(insert, at++, values[i]);
                 insert.step();
                 insert.reset();
-                if (index) {
-                    std::array<QString, KeyFieldCount> keys;
-                    for (int k = 0; k < KeyFieldCount; ++k)
-                        if (keyColumns[k] >= 0)
-                            keys[k] = table.cell(r, keyColumns[k]).trimmed();
-                    index->add(conn.lastInsertId(), id, keys);
-                }
+                if (index)
+                    index->add(conn.lastInsertId(), rowKeys(r));
                 ++result.added;
                 step();
             }
@@ -410,49 +533,47 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 selectCols << quoted(m.first);
                 setCols << quoted(m.first) + QStringLiteral(" = ?");
             }
-            db::Statement read(conn, QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE ClientID = ?")
+            db::Statement read(conn, QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE rowid = ?")
                                          .arg(selectCols.join(QLatin1Char(','))));
             db::Statement write(
-                conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE ClientID = ?")
+                conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE rowid = ?")
                           .arg(setCols.join(QLatin1Char(','))));
+            std::vector<QVariant> values(mapped.size());
+            QByteArray written;
             for (int r : duplicateRows) {
                 if (result.aborted)
                     break;
-                std::vector<std::pair<KeyField, QString>> terms;
-                for (KeyField k : kLookupOrder) {
-                    if (!rules[k] || keyColumns[k] < 0)
-                        continue;
-                    const QString v = table.cell(r, keyColumns[k]).trimmed();
-                    if (!v.isEmpty())
-                        terms.emplace_back(k, v);
-                }
-                const QString id = terms.empty() ? QString() : index->find(terms);
-                if (id.isEmpty()) {
+                const auto keys = rowKeys(r);
+                KeyTerms terms;
+                for (KeyField k : kLookupOrder)
+                    if (looked[k] && !keys[k].isEmpty())
+                        terms.add(k, keys[k]);
+                const qint64 rowid = terms.count == 0 ? -1 : index->find(terms);
+                if (rowid < 0) {
                     ++result.notFound;
                     step();
                     continue;
                 }
-                read.bindAll({id});
+                read.bindInteger(1, rowid);
                 if (!read.step()) {
                     read.reset();
                     ++result.notFound;
                     step();
                     continue;
                 }
-                db::Params values;
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    values.push_back(
-                        updateValue(kinds[i], table.cell(r, mapped[i].second), read.value(i), mode));
+                    values[i] = updateValue(kinds[i], table.cell(r, mapped[i].second), read.value(i), mode);
                 read.reset();
-                values.push_back(id);
-                write.bindAll(values);
+                for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
+                    bindValue(write, i + 1, values[i]);
+                write.bindInteger(static_cast<int>(mapped.size()) + 1, rowid);
                 write.step();
                 write.reset();
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    for (int k = 0; k < KeyFieldCount; ++k)
-                        if (mapped[i].first.compare(QLatin1String(keyFieldName(static_cast<KeyField>(k))),
-                                                    Qt::CaseInsensitive) == 0)
-                            index->setKey(id, static_cast<KeyField>(k), values[i].toString());
+                    if (mappedKey[i] >= 0) {
+                        written = values[i].toString().toUtf8();
+                        index->setKey(rowid, static_cast<KeyField>(mappedKey[i]), written);
+                    }
                 ++result.updated;
                 step();
             }
@@ -495,38 +616,44 @@ const char *const kCardColumns[CardColumnCount] = {
     "Email",       "COName", "MobileTel", "COTel", "HomeTel",    "COFax",     "QQ",        "COAddress",
     "HomeAddress", "COWeb",  "Remark",    "MSN",   "COHeadship", "ClassView", "ClientSex", "Birthday"};
 
-std::array<QString, CardColumnCount> cardValues(const TVCard &c) {
-    std::array<QString, CardColumnCount> v;
-    v[CardEmail] = c.email;
-    v[CardCOName] = c.organisation;
-    v[CardMobileTel] = c.mobilePhone;
-    v[CardCOTel] = c.workPhone;
-    v[CardHomeTel] = c.homePhone;
-    v[CardCOFax] = c.fax;
-    v[CardQQ] = c.qq;
-    v[CardCOAddress] = c.workAddress.street;
-    v[CardHomeAddress] = c.homeAddress.street;
-    v[CardCOWeb] = c.url;
-    v[CardRemark] = c.note;
-    v[CardMSN] = c.msn;
-    v[CardCOHeadship] = c.title;
-    v[CardClassView] = c.groups;
-    v[CardClientSex] = c.gender;
-    v[CardBirthday] = c.birthday.isValid() ? db::dateText(c.birthday) : QString();
-    for (QString &s : v)
-        if (s.trimmed().isEmpty())
-            s.clear();
-    return v;
+static_assert(CardColumnCount == VCardImporter::kColumns);
+
+// A value the card leaves blank is no value: it is neither written nor looked up.
+QByteArrayView cardValue(QByteArrayView v) {
+    return trimmedUtf8(v).isEmpty() ? QByteArrayView() : v;
+}
+
+// The birthday as the database keeps dates ("yyyy-MM-dd").
+QByteArrayView birthdayText(const QDate &d, QByteArray &buffer) {
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1000 || d.year() > 9999) {
+        buffer = db::dateText(d).toUtf8();
+        return buffer;
+    }
+    buffer.resize(10);
+    char *p = buffer.data();
+    auto put = [&](int v, int at, int width) {
+        for (int i = width - 1; i >= 0; --i, v /= 10)
+            p[at + i] = static_cast<char>('0' + v % 10);
+    };
+    put(d.year(), 0, 4);
+    p[4] = '-';
+    put(d.month(), 5, 2);
+    p[7] = '-';
+    put(d.day(), 8, 2);
+    return buffer;
 }
 
 } // namespace
 
 VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today)
-    : m_conn(conn), m_rules(rules), m_today(today), m_ids(conn, today) {}
+    : m_conn(conn), m_rules(rules), m_today(today), m_todayText(db::dateText(today).toUtf8()),
+      m_ids(conn, today) {}
 
 VCardImporter::~VCardImporter() = default;
 
-QString VCardImporter::insertCard(const TVCard &card) {
+void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
     if (!m_insert) {
         QStringList columns{QStringLiteral("ClientID"), QStringLiteral("InputDate"),
                             QStringLiteral("IsSelect"), QStringLiteral("RangeEdit"),
@@ -540,61 +667,57 @@ QString VCardImporter::insertCard(const TVCard &card) {
             m_conn, QStringLiteral("INSERT INTO CLIENTINFO (%1) VALUES (%2)")
                         .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
-    const QString id = m_ids.next();
-    const auto values = cardValues(card);
-    db::Params params{id, db::dateText(m_today), 1, 0, card.clientName()};
-    for (const QString &v : values)
-        params.push_back(textOrNull(v));
-    m_insert->bindAll(params);
-    m_insert->step();
-    m_insert->reset();
+    db::Statement &st = *m_insert;
+    st.bindText(1, m_ids.next());
+    st.bindText(2, m_todayText);
+    st.bindInteger(3, 1);
+    st.bindInteger(4, 0);
+    st.bindText(5, name);
+    for (int i = 0; i < CardColumnCount; ++i) {
+        if (values[i].isEmpty())
+            st.bindNull(6 + i);
+        else
+            st.bindText(6 + i, values[i]);
+    }
+    st.step();
+    st.reset();
     if (m_index)
-        m_index->add(m_conn.lastInsertId(), id,
-                     {card.clientName(), values[CardEmail], values[CardMobileTel], values[CardCOTel],
-                      values[CardCOName], values[CardCOAddress]});
-    return id;
+        m_index->add(m_conn.lastInsertId(), {name, values[CardEmail], values[CardMobileTel], values[CardCOTel],
+                                             values[CardCOName], values[CardCOAddress]});
 }
 
-bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
+bool VCardImporter::store(QByteArrayView name, const Values &values, bool noCheck) {
     if (noCheck) {
-        insertCard(card);
+        insertCard(name, values);
         return true;
     }
     if (!m_index)
-        m_index = std::make_unique<ContactKeyIndex>(m_conn);
-    const auto values = cardValues(card);
-    const QString name = card.clientName();
-    const std::pair<KeyField, QString> candidates[] = {
-        {KeyClientName, name.trimmed().isEmpty() ? QString() : name},
+        m_index = std::make_unique<ContactKeyIndex>(m_conn, m_rules.check);
+    const bool hasName = !trimmedUtf8(name).isEmpty();
+    const std::pair<KeyField, QByteArrayView> candidates[] = {
+        {KeyClientName, hasName ? name : QByteArrayView()},
         {KeyMobileTel, values[CardMobileTel]},
         {KeyEmail, values[CardEmail]},
         {KeyCOName, values[CardCOName]},
         {KeyCOAddress, values[CardCOAddress]},
         {KeyCOTel, values[CardCOTel]}};
-    std::vector<std::pair<KeyField, QString>> terms;
-    for (const auto &c : candidates)
-        if (m_rules[c.first] && !c.second.isEmpty())
-            terms.push_back(c);
-    const QString id = terms.empty() ? QString() : m_index->find(terms);
-    if (id.isEmpty()) {
-        insertCard(card);
+    KeyTerms terms;
+    for (const auto &[k, v] : candidates)
+        if (m_rules[k] && !v.isEmpty())
+            terms.add(k, v);
+    const qint64 rowid = terms.count == 0 ? -1 : m_index->find(terms);
+    if (rowid < 0) {
+        insertCard(name, values);
         return true;
     }
 
     // The stored row is overwritten with every non-empty value of the card, whatever the mode. A card
     // without a name (matched by its mobile number, say) leaves the stored name: an empty value never
     // erases a stored one.
-    const bool hasName = !name.trimmed().isEmpty();
     quint32 mask = hasName ? 1u << CardColumnCount : 0;
-    db::Params params;
-    if (hasName)
-        params.push_back(name);
     for (int i = 0; i < CardColumnCount; ++i)
-        if (!values[i].isEmpty()) {
+        if (!values[i].isEmpty())
             mask |= 1u << i;
-            params.push_back(values[i]);
-        }
-    params.push_back(id);
     std::shared_ptr<db::Statement> &stmt = m_updates[mask];
     if (!stmt) {
         QString sets = QStringLiteral("IsSelect = 1");
@@ -604,13 +727,19 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
             if (mask & (1u << i))
                 sets += QStringLiteral(", %1 = ?").arg(QLatin1String(kCardColumns[i]));
         stmt = std::make_shared<db::Statement>(
-            m_conn, QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE ClientID = ?").arg(sets));
+            m_conn, QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE rowid = ?").arg(sets));
     }
-    stmt->bindAll(params);
+    int at = 1;
+    if (hasName)
+        stmt->bindText(at++, name);
+    for (int i = 0; i < CardColumnCount; ++i)
+        if (!values[i].isEmpty())
+            stmt->bindText(at++, values[i]);
+    stmt->bindInteger(at, rowid);
     stmt->step();
     stmt->reset();
     if (hasName)
-        m_index->setKey(id, KeyClientName, name);
+        m_index->setKey(rowid, KeyClientName, name);
     const std::pair<KeyField, CardColumn> keyed[] = {{KeyEmail, CardEmail},
                                                      {KeyMobileTel, CardMobileTel},
                                                      {KeyCOTel, CardCOTel},
@@ -618,8 +747,46 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
                                                      {KeyCOAddress, CardCOAddress}};
     for (const auto &[k, c] : keyed)
         if (!values[c].isEmpty())
-            m_index->setKey(id, k, values[c]);
+            m_index->setKey(rowid, k, values[c]);
     return false;
+}
+
+bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
+    Values v;
+    v[CardEmail] = cardValue(c.email);
+    v[CardCOName] = cardValue(c.organisation);
+    v[CardMobileTel] = cardValue(c.mobilePhone);
+    v[CardCOTel] = cardValue(c.workPhone);
+    v[CardHomeTel] = cardValue(c.homePhone);
+    v[CardCOFax] = cardValue(c.fax);
+    v[CardQQ] = cardValue(c.qq);
+    v[CardCOAddress] = cardValue(c.workAddress.street);
+    v[CardHomeAddress] = cardValue(c.homeAddress.street);
+    v[CardCOWeb] = cardValue(c.url);
+    v[CardRemark] = cardValue(c.note);
+    v[CardMSN] = cardValue(c.msn);
+    v[CardCOHeadship] = cardValue(c.title);
+    v[CardClassView] = cardValue(c.groups);
+    v[CardClientSex] = cardValue(c.gender);
+    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    c.clientName(m_name);
+    return store(m_name, v, noCheck);
+}
+
+bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
+    const QString texts[CardColumnCount] = {
+        c.email,    c.organisation, c.mobilePhone,        c.workPhone,        c.homePhone, c.fax,
+        c.qq,       c.workAddress.street, c.homeAddress.street, c.url, c.note, c.msn,
+        c.title,    c.groups,       c.gender,             QString()};
+    std::array<QByteArray, CardColumnCount> bytes;
+    Values v;
+    for (int i = 0; i < CardColumnCount; ++i) {
+        bytes[i] = texts[i].toUtf8();
+        v[i] = cardValue(bytes[i]);
+    }
+    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    const QByteArray name = c.clientName().toUtf8();
+    return store(name, v, noCheck);
 }
 
 ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const DuplicateRules &rules,
@@ -636,11 +803,11 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
         clearSelection(conn);
         {
             VCardImporter importer(conn, rules, today);
-            QStringList lines;
-            TVCard card;
+            VCardCardLines lines;
+            TVCardBytes card;
             int done = 0;
             while (reader.nextCard(lines)) {
-                card.parse(lines);
+                card.parse(lines.lines.data(), static_cast<qsizetype>(lines.lines.size()));
                 if (importer.ImportVCardContact(card, rules.noCheck))
                     ++result.added;
                 else

@@ -3,6 +3,7 @@
 #include "Udm.h"
 
 #include <array>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -38,8 +39,14 @@ QByteArrayView readName(QByteArrayView line, qsizetype &pos) {
 }
 
 int knownName(QByteArrayView name) {
+    static const auto lengths = [] {
+        std::array<qsizetype, kVCardNameCount> l{};
+        for (int i = 0; i < kVCardNameCount; ++i)
+            l[i] = static_cast<qsizetype>(std::strlen(kKnownNames[i]));
+        return l;
+    }();
     for (int i = 0; i < kVCardNameCount; ++i)
-        if (equalsNoCase(name, kKnownNames[i]))
+        if (lengths[i] == name.size() && equalsNoCase(name, kKnownNames[i]))
             return i;
     return -1;
 }
@@ -69,8 +76,17 @@ int spaceAt(const unsigned char *p, qsizetype n) {
 
 // Replaces the bytes, keeping the buffer (the import fills the same fields 100,000 times).
 void put(QByteArray &to, QByteArrayView from) {
-    to.resize(0);
-    to.append(from.data(), from.size());
+    to.resize(from.size());
+    if (!from.isEmpty())
+        std::memcpy(to.data(), from.data(), static_cast<size_t>(from.size()));
+}
+
+void append(QByteArray &to, const char *from, qsizetype n) {
+    const qsizetype at = to.size();
+    if (to.capacity() < at + n)
+        to.reserve(2 * (at + n));
+    to.resize(at + n);
+    std::memcpy(to.data() + at, from, static_cast<size_t>(n));
 }
 
 } // namespace
@@ -189,7 +205,7 @@ VCardLine TVCardBytes::readLine(QByteArrayView line) {
             qsizetype run = pos;
             while (run < n && line[run] != '\\' && line[run] != delimiter)
                 ++run;
-            m_scratch.append(line.data() + pos, run - pos);
+            append(m_scratch, line.data() + pos, run - pos);
             pos = run;
             if (pos >= n)
                 break;
@@ -199,9 +215,9 @@ VCardLine TVCardBytes::readLine(QByteArrayView line) {
                     break;
                 const char e = line[pos++];
                 if (e == 'n' || e == 'N')
-                    m_scratch.append("\r\n", 2);
+                    append(m_scratch, "\r\n", 2);
                 else
-                    m_scratch.append(e);
+                    append(m_scratch, &e, 1);
             } else {
                 endValue();
             }
