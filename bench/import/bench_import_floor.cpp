@@ -68,7 +68,10 @@ Contact contact(int i) {
     // Every other name gets one more character: about a quarter of the cards then repeat an earlier
     // name, as in a phone's export of a long-kept address book.
     static const QString more = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红梅鹏飞晶慧颖婷欣怡子涵浩宇文博思远俊雨轩嘉梓萱");
-    const QString name = qvbench::contactName(i) + (i % 2 ? QString(more[(i / 2) % more.size()]) : QString());
+    static std::vector<QString> names(kCards);
+    QString &name = names[static_cast<size_t>(i)];
+    if (name.isEmpty())
+        name = qvbench::contactName(i) + (i % 2 ? QString(more[(i / 2) % more.size()]) : QString());
     return {name,
             i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
             QStringLiteral("销售经理"),

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -207,6 +208,22 @@ QString ImportDateText(const QString &text) {
     QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // Most cells already are "yyyy-MM-dd": that text is the answer when it is a real date.
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-') {
+        int v[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, part = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char16_t c = t[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v[part] = v[part] * 10 + (c - u'0');
+        }
+        if (digits && QDate::isValid(v[0], v[1], v[2]))
+            return t;
+    }
     // A date with a time of day ("2024-03-05 08:00:00", "2024-03-05T08:00") keeps its date.
     static const QRegularExpression timePart(QStringLiteral("[ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d*)?)?$"));
     t.remove(timePart);
@@ -399,13 +416,40 @@ const QByteArray &ClientIDSequence::next() {
 
 namespace {
 
-// Binds a value made by insertValue or updateValue; a text stays in `v` until the statement is reset.
-void bindValue(db::Statement &st, int index, const QVariant &v) {
-    if (v.typeId() == QMetaType::QString)
-        st.bindText(index, QStringView(*static_cast<const QString *>(v.constData())));
-    else
-        st.bind(index, v);
+const QString *textOf(const QVariant &v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
 }
+
+// The values of one row bound as UTF-8 without a copy each: the buffer is sized for the whole row
+// before the first value is encoded, so every bound pointer stays valid until the statement is reset.
+class RowBinder {
+public:
+    void start(const std::vector<QVariant> &values) {
+        qsizetype chars = 0;
+        for (const QVariant &v : values)
+            if (const QString *t = textOf(v))
+                chars += t->size();
+        const qsizetype need = m_encoder.requiredSpace(chars) + 16;
+        if (static_cast<qsizetype>(m_buffer.size()) < need)
+            m_buffer.resize(static_cast<size_t>(2 * need));
+        m_end = m_buffer.data();
+    }
+    void bind(db::Statement &st, int index, const QVariant &v) {
+        const QString *t = textOf(v);
+        if (!t) {
+            st.bind(index, v);
+            return;
+        }
+        char *begin = m_end;
+        m_end = m_encoder.appendToBuffer(begin, *t);
+        st.bindText(index, QByteArrayView(begin, m_end - begin));
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> m_buffer;
+    char *m_end = nullptr;
+};
 
 } // namespace
 
@@ -491,8 +535,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
             ClientIDSequence ids(conn, today);
             const QByteArray todayText = db::dateText(today).toUtf8();
-            const QString unclassified = UnclassifiedClassView();
+            const QByteArray unclassified = UnclassifiedClassView().toUtf8();
             std::vector<QVariant> values(mapped.size());
+            RowBinder binder;
             for (int r : newRows) {
                 if (result.aborted)
                     break;
@@ -503,20 +548,21 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 insert.bindText(1, ids.next());
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
                     values[i] = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
+                binder.start(values);
                 if (inputDateAt >= 0)
-                    bindValue(insert, 2, values[inputDateAt]);
+                    binder.bind(insert, 2, values[inputDateAt]);
                 else
                     insert.bindText(2, todayText);
                 insert.bindInteger(3, 1);
                 if (rangeEditAt >= 0)
-                    bindValue(insert, 4, values[rangeEditAt]);
+                    binder.bind(insert, 4, values[rangeEditAt]);
                 else
                     insert.bindInteger(4, 0);
                 int at = 5;
                 if (!classViewMapped)
-                    insert.bindText(at++, QStringView(unclassified));
+                    insert.bindText(at++, unclassified);
                 for (int i : extra)
-                    bindValue(insert, at++, values[i]);
+                    binder.bind(insert, at++, values[i]);
                 insert.step();
                 insert.reset();
                 if (index)
@@ -539,6 +585,7 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE rowid = ?")
                           .arg(setCols.join(QLatin1Char(','))));
             std::vector<QVariant> values(mapped.size());
+            RowBinder binder;
             QByteArray written;
             for (int r : duplicateRows) {
                 if (result.aborted)
@@ -564,8 +611,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
                     values[i] = updateValue(kinds[i], table.cell(r, mapped[i].second), read.value(i), mode);
                 read.reset();
+                binder.start(values);
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    bindValue(write, i + 1, values[i]);
+                    binder.bind(write, i + 1, values[i]);
                 write.bindInteger(static_cast<int>(mapped.size()) + 1, rowid);
                 write.step();
                 write.reset();
