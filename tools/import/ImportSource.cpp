@@ -187,9 +187,7 @@ public:
         for (;;) {
             const char *data = m_buf.constData();
             const qsizetype size = m_buf.size();
-            qsizetype end = m_pos;
-            while (end < size && data[end] != '\n' && data[end] != '\r')
-                ++end;
+            qsizetype end = lineEnd(data, m_pos, size);
             // A CR at the end of the block may be the first half of CR LF: read on before deciding.
             if (end < size && !(data[end] == '\r' && end + 1 == size && !m_eof)) {
                 line = QByteArrayView(data + m_pos, end - m_pos);
@@ -209,7 +207,20 @@ public:
         }
     }
 
+    // Whether the bytes up to `end` (a position in the block of the last line given) are known to be
+    // well-formed UTF-8, so the caller need not test that line again.
+    bool knownUtf8(const QByteArrayView &line) const {
+        return line.data() + line.size() <= m_buf.constData() + m_utf8End;
+    }
+
 private:
+    // The first CR or LF from `from`, or `size`; memchr runs through the block many bytes at a time.
+    static qsizetype lineEnd(const char *data, qsizetype from, qsizetype size) {
+        const void *lf = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
+        const qsizetype stop = lf ? static_cast<const char *>(lf) - data : size;
+        const void *cr = std::memchr(data + from, '\r', static_cast<size_t>(stop - from));
+        return cr ? static_cast<const char *>(cr) - data : stop;
+    }
     void fill() {
         m_buf.remove(0, m_pos);
         m_pos = 0;
@@ -219,11 +230,20 @@ private:
         m_buf.resize(kept + std::max<qint64>(got, 0));
         if (got <= 0)
             m_eof = true;
+        // One test of the block up to its last line end stands for the test of each of its lines (a
+        // line end is ASCII, so no character runs across one).
+        qsizetype last = m_buf.size();
+        while (last > 0 && m_buf[last - 1] != '\n' && m_buf[last - 1] != '\r')
+            --last;
+        if (m_eof)
+            last = m_buf.size();
+        m_utf8End = isUtf8(QByteArrayView(m_buf.constData(), last)) ? last : 0;
     }
     static constexpr qsizetype kBlock = 1 << 20;
     QFile &m_file;
     QByteArray m_buf;
     qsizetype m_pos = 0;
+    qsizetype m_utf8End = 0;
     bool m_eof = false;
 };
 
@@ -318,7 +338,7 @@ bool VCardFileReader::nextLine(QByteArrayView &line) {
     if (d->first && bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3); // the mark is no part of the first line
     d->first = false;
-    if (m_isUnicode && isUtf8(bytes)) {
+    if (m_isUnicode && (d->lines->knownUtf8(bytes) || isUtf8(bytes))) {
         line = bytes;
     } else {
         d->decoded = fromGbk(bytes.toByteArray()).toUtf8();

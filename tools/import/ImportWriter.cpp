@@ -404,8 +404,9 @@ const QByteArray &ClientIDSequence::next() {
         step(m_last);
     }
     if (m_memory) {
+        // What is handed out need not join m_taken: each identifier's trailing number is larger than
+        // the one before, so none comes twice.
         makeFree();
-        m_taken.insert(m_upper ? m_last : m_last.toUpper());
     } else {
         m_last = GetFreeClientID(m_conn, QString::fromUtf8(m_last)).toUtf8();
     }
@@ -701,7 +702,36 @@ VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, 
 
 VCardImporter::~VCardImporter() = default;
 
-void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
+namespace {
+// Kept rows beyond this many bytes are written at once, so a huge file stays within its memory.
+constexpr qint64 kMaxPendingBytes = 48 << 20;
+} // namespace
+
+QByteArrayView VCardImporter::PendingRow::field(int i) const {
+    qsizetype at = 0;
+    for (int k = 0; k < i; ++k)
+        at += std::max(sizes[k], 0);
+    return sizes[i] < 0 ? QByteArrayView() : QByteArrayView(bytes.constData() + at, sizes[i]);
+}
+
+void VCardImporter::keep(PendingRow &row, QByteArrayView id, QByteArrayView name, const Values &values) {
+    qsizetype total = id.size() + name.size();
+    for (const QByteArrayView &v : values)
+        total += v.size();
+    QByteArray bytes;
+    bytes.reserve(total);
+    auto put = [&](int i, QByteArrayView v, bool null) {
+        bytes.append(v.data(), v.size());
+        row.sizes[i] = null ? -1 : static_cast<qint32>(v.size());
+    };
+    put(0, id, false);
+    put(1, name, false);
+    for (int i = 0; i < CardColumnCount; ++i)
+        put(i + 2, values[i], values[i].isEmpty());
+    row.bytes = std::move(bytes);
+}
+
+void VCardImporter::insertRow(QByteArrayView id, QByteArrayView name, const Values &values) {
     if (!m_insert) {
         QStringList columns{QStringLiteral("ClientID"), QStringLiteral("InputDate"),
                             QStringLiteral("IsSelect"), QStringLiteral("RangeEdit"),
@@ -716,7 +746,7 @@ void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
                         .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
     db::Statement &st = *m_insert;
-    st.bindText(1, m_ids.next());
+    st.bindText(1, id);
     st.bindText(2, m_todayText);
     st.bindInteger(3, 1);
     st.bindInteger(4, 0);
@@ -729,9 +759,43 @@ void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
     }
     st.step();
     st.reset();
-    if (m_index)
-        m_index->add(m_conn.lastInsertId(), {name, values[CardEmail], values[CardMobileTel], values[CardCOTel],
-                                             values[CardCOName], values[CardCOAddress]});
+}
+
+void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
+    const QByteArray &id = m_ids.next();
+    if (!m_index) {
+        insertRow(id, name, values);
+        return;
+    }
+    if (m_nextRowid < 0) {
+        // Rows are added at the end of the table; nothing else writes during the import's transaction.
+        m_nextRowid = m_conn.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) + 1 FROM CLIENTINFO")).toLongLong();
+        m_pendingFrom = m_nextRowid;
+    }
+    const qint64 rowid = m_nextRowid++;
+    m_pending.emplace_back();
+    keep(m_pending.back(), id, name, values);
+    m_pendingBytes += m_pending.back().bytes.size();
+    m_index->add(rowid, {name, values[CardEmail], values[CardMobileTel], values[CardCOTel], values[CardCOName],
+                         values[CardCOAddress]});
+    if (m_pendingBytes > kMaxPendingBytes)
+        flush();
+}
+
+void VCardImporter::flush() {
+    while (!m_pending.empty()) {
+        const PendingRow &row = m_pending.front();
+        Values values;
+        for (int i = 0; i < CardColumnCount; ++i)
+            values[i] = row.field(i + 2);
+        insertRow(row.field(0), row.field(1), values);
+        // The index holds the rowid the row was meant to get; anything else would mislead later lookups.
+        if (m_conn.lastInsertId() != m_pendingFrom)
+            throw db::Error(QStringLiteral("导入的记录没有得到预期的行号"));
+        ++m_pendingFrom;
+        m_pendingBytes -= row.bytes.size();
+        m_pending.pop_front();
+    }
 }
 
 bool VCardImporter::store(QByteArrayView name, const Values &values, bool noCheck) {
@@ -762,6 +826,32 @@ bool VCardImporter::store(QByteArrayView name, const Values &values, bool noChec
     // The stored row is overwritten with every non-empty value of the card, whatever the mode. A card
     // without a name (matched by its mobile number, say) leaves the stored name: an empty value never
     // erases a stored one.
+    if (rowid >= m_pendingFrom && m_nextRowid >= 0) {
+        PendingRow &row = m_pending[static_cast<size_t>(rowid - m_pendingFrom)];
+        const PendingRow before = row; // shares the bytes the views below point into
+        Values merged;
+        for (int i = 0; i < CardColumnCount; ++i)
+            merged[i] = values[i].isEmpty() ? before.field(i + 2) : values[i];
+        m_pendingBytes -= row.bytes.size();
+        keep(row, before.field(0), hasName ? name : before.field(1), merged);
+        m_pendingBytes += row.bytes.size();
+    } else {
+        updateStored(rowid, hasName, name, values);
+    }
+    if (hasName)
+        m_index->setKey(rowid, KeyClientName, name);
+    const std::pair<KeyField, CardColumn> keyed[] = {{KeyEmail, CardEmail},
+                                                     {KeyMobileTel, CardMobileTel},
+                                                     {KeyCOTel, CardCOTel},
+                                                     {KeyCOName, CardCOName},
+                                                     {KeyCOAddress, CardCOAddress}};
+    for (const auto &[k, c] : keyed)
+        if (!values[c].isEmpty())
+            m_index->setKey(rowid, k, values[c]);
+    return false;
+}
+
+void VCardImporter::updateStored(qint64 rowid, bool hasName, QByteArrayView name, const Values &values) {
     quint32 mask = hasName ? 1u << CardColumnCount : 0;
     for (int i = 0; i < CardColumnCount; ++i)
         if (!values[i].isEmpty())
@@ -786,17 +876,6 @@ bool VCardImporter::store(QByteArrayView name, const Values &values, bool noChec
     stmt->bindInteger(at, rowid);
     stmt->step();
     stmt->reset();
-    if (hasName)
-        m_index->setKey(rowid, KeyClientName, name);
-    const std::pair<KeyField, CardColumn> keyed[] = {{KeyEmail, CardEmail},
-                                                     {KeyMobileTel, CardMobileTel},
-                                                     {KeyCOTel, CardCOTel},
-                                                     {KeyCOName, CardCOName},
-                                                     {KeyCOAddress, CardCOAddress}};
-    for (const auto &[k, c] : keyed)
-        if (!values[c].isEmpty())
-            m_index->setKey(rowid, k, values[c]);
-    return false;
 }
 
 bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
@@ -865,6 +944,7 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
                     break;
                 }
             }
+            importer.flush(); // after a stop too: the cards read so far stay
         }
         tx.commit();
     } catch (const std::exception &e) {

@@ -19,6 +19,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -132,7 +133,12 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                              const std::vector<int> &duplicateRows, const ImportProgress &progress = {},
                              const QDate &today = QDate::currentDate());
 
-// Stores read vCard contacts. The caller owns the transaction.
+// Stores read vCard contacts. The caller owns the transaction and calls flush() before committing.
+//
+// With duplicate checks on, the rows a file adds are kept in memory (as the bytes they are written
+// with) and inserted by flush(), in the order the cards came, so they get the rowids they would have
+// got one by one: a later card of the same contact then changes the kept row instead of running an
+// UPDATE. What the database holds afterwards is the same.
 class VCardImporter {
 public:
     VCardImporter(db::Connection &conn, const DuplicateRules &rules,
@@ -144,13 +150,28 @@ public:
     bool ImportVCardContact(const TVCard &card, bool noCheck);
     // The same for a card read as bytes (the file loop).
     bool ImportVCardContact(const TVCardBytes &card, bool noCheck);
+    // Inserts the kept rows. Raises db::Error.
+    void flush();
 
     static constexpr int kColumns = 16; // the card columns after ClientName
 
 private:
     using Values = std::array<QByteArrayView, kColumns>;
+    // A row kept for flush(): the identifier, the name and the card columns, one after the other.
+    struct PendingRow {
+        QByteArray bytes;
+        std::array<qint32, kColumns + 2> sizes; // -1: NULL
+        QByteArrayView field(int i) const;
+    };
     bool store(QByteArrayView name, const Values &values, bool noCheck);
     void insertCard(QByteArrayView name, const Values &values);
+    void insertRow(QByteArrayView id, QByteArrayView name, const Values &values);
+    void updateStored(qint64 rowid, bool hasName, QByteArrayView name, const Values &values);
+    static void keep(PendingRow &row, QByteArrayView id, QByteArrayView name, const Values &values);
+    std::deque<PendingRow> m_pending;
+    qint64 m_nextRowid = -1;   // the rowid the next added row gets
+    qint64 m_pendingFrom = 0;  // the rowid of m_pending.front()
+    qint64 m_pendingBytes = 0;
     db::Connection &m_conn;
     DuplicateRules m_rules;
     QDate m_today;
