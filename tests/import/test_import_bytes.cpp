@@ -101,6 +101,16 @@ TEST_F(ImportBytes, LaterCardsChangeRowsTheFileAdded) {
     EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO WHERE IsSelect = 1"), 3);
 }
 
+TEST_F(ImportBytes, OnlyTheImportedRowsAreMarked) {
+    addContact("A1", "旧一");
+    addContact("A2", "旧二");
+    conn().exec("UPDATE CLIENTINFO SET IsSelect = NULL WHERE ClientID = 'A2'");
+    const ImportResult r = ImportVCardFile(conn(), vcf("BEGIN:VCARD\r\nFN:新\r\nEND:VCARD\r\n"), {}, {}, today);
+    ASSERT_TRUE(r.ok) << s(r.error);
+    EXPECT_EQ(column("SELECT ClientName || '|' || IFNULL(IsSelect, 'NULL') FROM CLIENTINFO ORDER BY rowid"),
+              (QStringList{"旧一|0", "旧二|0", "新|1"}));
+}
+
 TEST_F(ImportBytes, StopKeepsTheCardsReadAndFailureKeepsNothing) {
     const QString file = vcf("BEGIN:VCARD\r\nFN:一\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:二\r\nEND:VCARD\r\n"
                              "BEGIN:VCARD\r\nFN:一\r\nNOTE:改\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:三\r\nEND:VCARD\r\n");

@@ -351,10 +351,11 @@ bool VCardFileReader::nextCard(VCardCardLines &card) {
     card.bytes.resize(0);
     d->ends.clear();
     auto isBegin = [](QByteArrayView l) {
-        return l.size() >= 11 && l.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
+        return l.size() >= 11 && (l[0] | 0x20) == 'b' &&
+               l.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
     };
     auto isEnd = [](QByteArrayView l) {
-        return l.size() >= 9 && l.first(9).compare("END:VCARD", Qt::CaseInsensitive) == 0;
+        return l.size() >= 9 && (l[0] | 0x20) == 'e' && l.first(9).compare("END:VCARD", Qt::CaseInsensitive) == 0;
     };
     auto keep = [&](QByteArrayView l) {
         const qsizetype at = card.bytes.size();

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -136,7 +137,8 @@ constexpr KeyField kLookupOrder[] = {KeyClientName, KeyMobileTel, KeyEmail,
                                      KeyCOName,     KeyCOAddress, KeyCOTel};
 
 void clearSelection(db::Connection &conn) {
-    conn.exec(QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE (1=1)"));
+    // Every row ends with IsSelect 0, but only the rows marked by the last import are rewritten.
+    conn.exec(QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE IsSelect IS NOT 0"));
 }
 
 QString failureText(const std::exception &e) {
@@ -718,10 +720,12 @@ void VCardImporter::keep(PendingRow &row, QByteArrayView id, QByteArrayView name
     qsizetype total = id.size() + name.size();
     for (const QByteArrayView &v : values)
         total += v.size();
-    QByteArray bytes;
-    bytes.reserve(total);
+    QByteArray bytes(total, Qt::Uninitialized);
+    char *out = bytes.data();
     auto put = [&](int i, QByteArrayView v, bool null) {
-        bytes.append(v.data(), v.size());
+        if (!v.isEmpty())
+            std::memcpy(out, v.data(), static_cast<size_t>(v.size()));
+        out += v.size();
         row.sizes[i] = null ? -1 : static_cast<qint32>(v.size());
     };
     put(0, id, false);
