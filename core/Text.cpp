@@ -87,7 +87,16 @@ bool isUtf8(QByteArrayView bytes) {
             }
         }
         unsigned char c = *p;
-        int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        // Chinese text is three-byte sequences: test those first, whole.
+        if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
+        int n = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
         if (n < 0 || (n == 1 && c < 0xC2) || end - p <= n)
             return false;
         for (int i = 1; i <= n; ++i)

@@ -25,6 +25,7 @@
 #include "ImportSource.h"
 #include "ImportWriter.h"
 #include "Udm.h"
+#include "VCardDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -333,6 +334,27 @@ void BM_CSVWriteVsFloor(benchmark::State &state) {
     state.counters["updated"] = r.updated;
 }
 BENCHMARK(BM_CSVWriteVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same file read and parsed card by card, nothing stored: what the import's own reading costs.
+void BM_VCardReadOnly(benchmark::State &state) {
+    const QString &file = generatedFile(true);
+    qint64 cards = 0;
+    for (auto _ : state) {
+        qv::VCardFileReader reader;
+        reader.open(file);
+        qv::VCardCardLines lines;
+        qv::TVCardBytes card;
+        cards = 0;
+        while (reader.nextCard(lines)) {
+            card.parse(lines.lines.data(), static_cast<qsizetype>(lines.lines.size()));
+            benchmark::DoNotOptimize(card.mobilePhone.size());
+            ++cards;
+        }
+    }
+    state.counters["cards"] = static_cast<double>(cards);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+BENCHMARK(BM_VCardReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -39,14 +39,18 @@ QByteArrayView readName(QByteArrayView line, qsizetype &pos) {
 }
 
 int knownName(QByteArrayView name) {
-    static const auto lengths = [] {
-        std::array<qsizetype, kVCardNameCount> l{};
+    // The names by length, so a line is compared with two or three of them at most.
+    constexpr qsizetype kLongest = 12;
+    static const auto byLength = [] {
+        std::array<std::vector<int>, kLongest + 1> l;
         for (int i = 0; i < kVCardNameCount; ++i)
-            l[i] = static_cast<qsizetype>(std::strlen(kKnownNames[i]));
+            l[std::strlen(kKnownNames[i])].push_back(i);
         return l;
     }();
-    for (int i = 0; i < kVCardNameCount; ++i)
-        if (lengths[i] == name.size() && equalsNoCase(name, kKnownNames[i]))
+    if (name.size() > kLongest)
+        return -1;
+    for (int i : byLength[static_cast<size_t>(name.size())])
+        if (equalsNoCase(name, kKnownNames[i]))
             return i;
     return -1;
 }
@@ -200,12 +204,18 @@ VCardLine TVCardBytes::readLine(QByteArrayView line) {
             ++prop.valueCount;
             valueStart = m_scratch.size();
         };
+        const char *data = line.data();
+        auto find = [&](char c, qsizetype from, qsizetype to) {
+            const void *p = std::memchr(data + from, c, static_cast<size_t>(to - from));
+            return p ? static_cast<const char *>(p) - data : to;
+        };
+        qsizetype backslash = find('\\', pos, n);
         while (pos < n) {
             // Copy the run up to the next backslash or delimiter in one go.
-            qsizetype run = pos;
-            while (run < n && line[run] != '\\' && line[run] != delimiter)
-                ++run;
-            append(m_scratch, line.data() + pos, run - pos);
+            if (backslash < pos)
+                backslash = find('\\', pos, n);
+            const qsizetype run = find(delimiter, pos, backslash);
+            append(m_scratch, data + pos, run - pos);
             pos = run;
             if (pos >= n)
                 break;
