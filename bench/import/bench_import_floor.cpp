@@ -1,25 +1,35 @@
 // The two import roads against their floor, measured in the same run: a bare prepared SQLCipher insert
 // of the same rows, in one transaction, into a fresh copy of the same database (4 KiB pages, the same
 // key and schema). Each round runs the floor and then the import, so their ratio holds on a busy machine;
-// the counters are medians of the rounds.
+// the counters are medians of five rounds.
 //
-// - BM_VCardImportVsFloor: 100,000 generated vCard 3.0 cards (Chinese names, about 67 MB) through
+// - BM_VCardImportVsFloor: 100,000 generated vCard 3.0 cards (Chinese names, 76 MB) through
 //   ImportVCardFile with the wizard's default rules (duplicates by name) into a fresh copy of the
 //   shipped database; rss_mb is the largest resident size seen by the progress callback during the
 //   import, against the file's size.
 // - BM_CSVWriteVsFloor: the same contacts as a 100,000-row text file through ImportTableRows (update
 //   mode, duplicates by name) into a copy of a 10,000-contact database.
 //
-// Where the time went (perf record -g over 100,000 cards, before this benchmark's changes: import
-// 7.4 s against a floor of 1.75 s, 4.2x):
-// - 45% building cards: QStringList of lines, readVCardLine's QString per name, parameter and value
-//   (value += QChar one at a time), the linear first(name) scans and the copies in cardValues;
-// - 20% ClientIDSequence: GetFreeClientID ran a SELECT on CLIENTINFO for every card;
-// - 10% binding: QVariant parameters converted to UTF-8 again for each bind, SQLITE_TRANSIENT copies;
-// - 8% decoding: QFile::readLine, isUtf8 and QString::fromUtf8 per line;
-// - the rest is the insert itself (the floor) and the updates of duplicates.
-// The CSV writer (3.7 s against 1.9 s): the same per-row SELECT of GetFreeClientID, QVariant binding,
-// and the duplicate rows read back one SELECT at a time.
+// Where the time went. Before (perf record --call-graph dwarf over this benchmark, the import at
+// 10.2 s against a floor of 0.94 s in the same run, 10.8x, 206 MB resident for the 76 MB file), in
+// shares of the import's time:
+// - about 30% building cards: a QStringList per card, readVCardLine's QString per name, parameter
+//   and value (value += QChar one at a time), QDate::fromString for every BDAY;
+// - about 10% reading lines: QFile::readLine, isUtf8 and QString::fromUtf8 for each line;
+// - about 18% the key index: all six keys folded as QString and kept in sorted vectors, whatever the
+//   rules, and rewritten on every update;
+// - about 9% identifiers: GetFreeClientID prepared and ran a SELECT on CLIENTINFO for every card;
+// - about 7% binding: QVariant parameters converted to UTF-8 for each bind and copied again;
+// - the rest SQLite: the inserts, and an UPDATE for each of the 24,633 repeated contacts.
+// The text writer (5.6 s against 0.94 s, 5.9x): the same identifier SELECT and QVariant binding,
+// UTF-16 handed to SQLite to convert, the date pattern for every date cell, and the unmarking UPDATE
+// rewriting every stored row.
+// After: cards are read and parsed as UTF-8 bytes into buffers kept from card to card and bound as
+// they are; only the ticked keys are indexed; identifiers are checked in memory; the rows a file adds
+// are kept until the end, so a later card of the same contact changes them in memory. Timed inside one
+// import (load average about 10): reading 250 ms, parsing 450 ms, storing 300 ms, inserting 550 ms,
+// commit 450 ms; the floor inserts in 560 ms and commits in 590 ms. BM_VCardReadOnly times reading
+// and parsing alone (about 190 MB/s).
 #include "ContactGen.h"
 #include "ImportMapping.h"
 #include "ImportSource.h"
@@ -299,7 +309,7 @@ void BM_VCardImportVsFloor(benchmark::State &state) {
     state.counters["file_mb"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
     state.counters["rss_mb"] = static_cast<double>(peak) / 1e6;
 }
-BENCHMARK(BM_VCardImportVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VCardImportVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_CSVWriteVsFloor(benchmark::State &state) {
     qv::ImportTable table;
@@ -333,7 +343,7 @@ void BM_CSVWriteVsFloor(benchmark::State &state) {
     state.counters["added"] = r.added;
     state.counters["updated"] = r.updated;
 }
-BENCHMARK(BM_CSVWriteVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CSVWriteVsFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The same file read and parsed card by card, nothing stored: what the import's own reading costs.
 void BM_VCardReadOnly(benchmark::State &state) {
