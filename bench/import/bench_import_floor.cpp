@@ -22,8 +22,8 @@
 // - about 7% binding: QVariant parameters converted to UTF-8 for each bind and copied again;
 // - the rest SQLite: the inserts, and an UPDATE for each of the 24,633 repeated contacts.
 // The text writer (5.6 s against 0.94 s, 5.9x): the same identifier SELECT and QVariant binding,
-// UTF-16 handed to SQLite to convert, the date pattern for every date cell, and the unmarking UPDATE
-// rewriting every stored row.
+// the date pattern and QDate::toString for every date cell, and the unmarking UPDATE rewriting every
+// stored row.
 // After: cards are read and parsed as UTF-8 bytes into buffers kept from card to card and bound as
 // they are; only the ticked keys are indexed; identifiers are checked in memory; the rows a file adds
 // are kept until the end, so a later card of the same contact changes them in memory. Timed inside one
