@@ -237,6 +237,13 @@ double floorMs(Database &db, const FloorRows &rows) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// One round of the floor on a fresh copy of `base`; its rows are built first and freed after.
+double floorRound(const QString &base, const QString &password) {
+    const FloorRows rows = floorRows();
+    Database db(base, password);
+    return floorMs(db, rows);
+}
+
 qint64 residentBytes() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
@@ -279,11 +286,7 @@ void BM_VCardImportVsFloor(benchmark::State &state) {
     qint64 peak = 0;
     qv::ImportResult r;
     for (auto _ : state) {
-        {
-            const FloorRows rows = floorRows();
-            Database db(base, password);
-            floor.push_back(floorMs(db, rows));
-        }
+        floor.push_back(floorRound(base, password));
         Database db(base, password);
         const qint64 before = residentBytes();
         QElapsedTimer t;
@@ -319,11 +322,7 @@ void BM_CSVWriteVsFloor(benchmark::State &state) {
     std::vector<double> subject, floor;
     qv::ImportResult r;
     for (auto _ : state) {
-        {
-            const FloorRows rows = floorRows();
-            Database db(base, password);
-            floor.push_back(floorMs(db, rows));
-        }
+        floor.push_back(floorRound(base, password));
         Database db(base, password);
         qv::ImportMapping m;
         m.loadLocalFields(db.conn);
