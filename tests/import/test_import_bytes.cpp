@@ -111,6 +111,42 @@ TEST_F(ImportBytes, OnlyTheImportedRowsAreMarked) {
               (QStringList{"旧一|0", "旧二|0", "新|1"}));
 }
 
+TEST_F(ImportBytes, RowsWrittenEarlyForMemoryAreChangedInTheDatabase) {
+    // The same cards with room for every kept row, and with room for none: the same rows.
+    const char *const cards[][3] = {{"张三", "1", "a"}, {"李四", "2", ""}, {"", "1", "b"}, {"张三", "", "c"},
+                                    {"王五", "2", "d"}, {"李四", "3", ""}};
+    QStringList results;
+    for (qint64 room : {qint64(1) << 30, qint64(0)}) {
+        conn().exec("DELETE FROM CLIENTINFO");
+        DuplicateRules rules;
+        rules[KeyMobileTel] = true;
+        db::Transaction tx(conn());
+        VCardImporter importer(conn(), rules, today, room);
+        int added = 0;
+        for (const auto &c : cards) {
+            TVCard card;
+            QStringList lines{"BEGIN:VCARD"};
+            if (*c[0])
+                lines << QStringLiteral("FN:") + QString::fromUtf8(c[0]);
+            if (*c[1])
+                lines << QStringLiteral("TEL;CELL:") + QString::fromUtf8(c[1]);
+            if (*c[2])
+                lines << QStringLiteral("NOTE:") + QString::fromUtf8(c[2]);
+            card.parse(lines);
+            added += importer.ImportVCardContact(card, false);
+        }
+        importer.flush();
+        tx.commit();
+        EXPECT_EQ(added, 3) << room;
+        results << column("SELECT ClientID || '|' || ClientName || '|' || IFNULL(MobileTel, '') || '|' || "
+                          "IFNULL(Remark, '') FROM CLIENTINFO ORDER BY rowid")
+                       .join(' ');
+    }
+    // The fifth card renames 李四's row, so the last one 李四 is new.
+    EXPECT_EQ(results[0], "KH-20240305-00001|张三|1|c KH-20240305-00002|王五|2|d KH-20240305-00003|李四|3|");
+    EXPECT_EQ(results[1], results[0]);
+}
+
 TEST_F(ImportBytes, StopKeepsTheCardsReadAndFailureKeepsNothing) {
     const QString file = vcf("BEGIN:VCARD\r\nFN:一\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:二\r\nEND:VCARD\r\n"
                              "BEGIN:VCARD\r\nFN:一\r\nNOTE:改\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:三\r\nEND:VCARD\r\n");

@@ -698,16 +698,12 @@ QByteArrayView birthdayText(const QDate &d, QByteArray &buffer) {
 
 } // namespace
 
-VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today)
+VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today,
+                             qint64 maxPendingBytes)
     : m_conn(conn), m_rules(rules), m_today(today), m_todayText(db::dateText(today).toUtf8()),
-      m_ids(conn, today) {}
+      m_ids(conn, today), m_maxPendingBytes(maxPendingBytes) {}
 
 VCardImporter::~VCardImporter() = default;
-
-namespace {
-// Kept rows beyond this many bytes are written at once, so a huge file stays within its memory.
-constexpr qint64 kMaxPendingBytes = 48 << 20;
-} // namespace
 
 QByteArrayView VCardImporter::PendingRow::field(int i) const {
     qsizetype at = 0;
@@ -782,7 +778,7 @@ void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
     m_pendingBytes += m_pending.back().bytes.size();
     m_index->add(rowid, {name, values[CardEmail], values[CardMobileTel], values[CardCOTel], values[CardCOName],
                          values[CardCOAddress]});
-    if (m_pendingBytes > kMaxPendingBytes)
+    if (m_pendingBytes > m_maxPendingBytes)
         flush();
 }
 

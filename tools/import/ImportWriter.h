@@ -141,8 +141,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
 // UPDATE. What the database holds afterwards is the same.
 class VCardImporter {
 public:
-    VCardImporter(db::Connection &conn, const DuplicateRules &rules,
-                  const QDate &today = QDate::currentDate());
+    // Kept rows beyond maxPendingBytes are written at once, so a huge file stays within its memory.
+    VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today = QDate::currentDate(),
+                  qint64 maxPendingBytes = 48 << 20);
     ~VCardImporter();
     // One contact: a new row, or (unless noCheck) the earliest stored row matching a ticked rule is
     // overwritten with the card's non-empty values. True when a row was added, false when updated.
@@ -172,6 +173,7 @@ private:
     qint64 m_nextRowid = -1;   // the rowid the next added row gets
     qint64 m_pendingFrom = 0;  // the rowid of m_pending.front()
     qint64 m_pendingBytes = 0;
+    qint64 m_maxPendingBytes;
     db::Connection &m_conn;
     DuplicateRules m_rules;
     QDate m_today;
