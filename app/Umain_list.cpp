@@ -430,6 +430,11 @@ void TFmain::KeywordSearch(db::Dataset &query, const QString &text) {
         return;
     }
     const bool inClass = IsSortSeach && !ClassSQL.isEmpty();
+    // More words, or longer ones, than the engine takes are left out with a word, not its error.
+    QStringList words = SplitKeywords(text);
+    const QString notice = LimitKeywords(words, static_cast<int>(fields.size()));
+    if (!notice.isEmpty())
+        msgBox(notice, QStringLiteral("提示"), MsgIcon::Information);
     try {
         if (ListViewShown()) {
             const SqlFilter f = KeywordSearchSQL(fields, text, ClassSQL, RightsLevel, inClass, OrderBySQL,

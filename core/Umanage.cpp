@@ -1,6 +1,7 @@
 #include "Umanage.h"
 
 #include "Udm.h"
+#include "Usearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -292,10 +293,12 @@ SqlFilter BuildContactFilter(const QString &keyword) {
     SqlFilter f;
     if (keyword.isEmpty())
         return f;
+    // "%" and "_" match themselves, as in the main search: "50%" must not find "5000元".
+    const QString pattern = ContainsPattern(keyword);
     QStringList parts;
     for (const char *field : ContactSearchFields) {
-        parts << QStringLiteral("(%1 LIKE ?)").arg(QLatin1String(field));
-        f.params.push_back(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(QLatin1String(field));
+        f.params.push_back(pattern);
     }
     f.sql = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QStringLiteral(" )");
     return f;

@@ -104,8 +104,9 @@ struct SqlFilter {
     db::Params params;
     bool isEmpty() const { return sql.isEmpty(); }
 };
-// "((XClientName LIKE ?) OR ... OR (Remark LIKE ?) )" with "%keyword%" bound for each column; an empty
-// keyword gives an empty filter.
+// "((XClientName LIKE ? ESCAPE '\') OR ... OR (Remark LIKE ? ESCAPE '\') )" with the keyword's
+// ContainsPattern bound for each column, so "%" and "_" match themselves; an empty keyword gives an
+// empty filter.
 SqlFilter BuildContactFilter(const QString &keyword);
 
 } // namespace qv

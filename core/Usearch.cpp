@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qv {
 
 QStringList SearchFields(db::Connection &conn) {
@@ -23,7 +25,50 @@ QStringList SearchFields(db::Connection &conn) {
 }
 
 QStringList SplitKeywords(const QString &text) {
-    return text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words;
+    QSet<QString> seen;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n) {
+            const char16_t c = text[i].unicode();
+            if (c != u' ' && c != u'\t' && c != u'\u3000')
+                continue;
+        }
+        if (i > start) {
+            QString w = text.mid(start, i - start);
+            // A repeated word narrows nothing but costs a clause over every field.
+            if (!seen.contains(w)) {
+                seen.insert(w);
+                words << std::move(w);
+            }
+        }
+        start = i + 1;
+    }
+    return words;
+}
+
+QString LimitKeywords(QStringList &words, int fieldCount) {
+    QStringList notes;
+    const int maxWords = std::max(1, kMaxKeywordValues / std::max(1, fieldCount));
+    if (words.size() > maxWords) {
+        words = words.mid(0, maxWords);
+        notes << QStringLiteral("关键字太多，只按前 %1 个关键字查找。").arg(maxWords);
+    }
+    bool cut = false;
+    for (QString &w : words)
+        if (w.size() > kMaxKeywordLength) {
+            w.truncate(kMaxKeywordLength);
+            // Half a surrogate pair would match nothing.
+            if (w.back().isHighSurrogate())
+                w.chop(1);
+            cut = true;
+        }
+    if (cut) {
+        words.removeDuplicates();
+        notes << QStringLiteral("关键字太长，只按每个关键字的前 %1 个字查找。").arg(kMaxKeywordLength);
+    }
+    return notes.join(QLatin1Char('\n'));
 }
 
 QString EscapeLike(const QString &text) {
@@ -61,7 +106,9 @@ SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words
 
 SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL,
                            int rightsLevel, bool inClass, const QString &orderBy, const QString &select) {
-    SqlFilter f = BuildKeywordFilter(fields, SplitKeywords(text));
+    QStringList words = SplitKeywords(text);
+    LimitKeywords(words, static_cast<int>(fields.size()));
+    SqlFilter f = BuildKeywordFilter(fields, words);
     if (f.isEmpty())
         return f;
     if (inClass && !classSQL.trimmed().isEmpty())

@@ -14,11 +14,21 @@ namespace qv {
 // Raises db::Error.
 QStringList SearchFields(db::Connection &conn);
 
-// The words of a search text: trimmed, split at blanks, empty pieces dropped.
+// The words of a search text: split at blanks, full-width blanks (U+3000, typed by Chinese input
+// methods) and tabs, empty pieces and repeated words dropped, first occurrence kept.
 QStringList SplitKeywords(const QString &text);
 
 // The text with LIKE's wildcards and the escape character itself escaped by "\" (for ESCAPE '\').
 QString EscapeLike(const QString &text);
+// What one search may ask of the engine: the words times the fields are bound values, which the
+// engine caps (999), and a LIKE pattern has a length cap (50,000 bytes).
+constexpr int kMaxKeywordValues = 900;
+constexpr int kMaxKeywordLength = 1000; // characters of one word
+
+// Cuts the words to what can be searched over fieldCount fields: the first words that fit, each at
+// most kMaxKeywordLength characters. Returns the message that says what was left out, empty when
+// nothing was.
+QString LimitKeywords(QStringList &words, int fieldCount);
 
 // A word as a LIKE pattern for "contains" with ESCAPE '\': "%" + word (\, % and _ escaped) + "%".
 QString ContainsPattern(const QString &word);
@@ -30,7 +40,7 @@ SqlFilter BuildKeywordFilter(const QStringList &fields, const QStringList &words
 // The whole search statement: within classSQL (as a derived table DERIVEDTBL) when inClass and the
 // class SQL is not empty, else over CLIENTINFO; always limited to RangeEdit below rightsLevel; the
 // orderBy suffix appended. `select` is the select list (a program constant; "*" for the contact query).
-// Empty when the filter is empty.
+// Empty when the filter is empty. The words are those of SplitKeywords cut by LimitKeywords.
 SqlFilter KeywordSearchSQL(const QStringList &fields, const QString &text, const QString &classSQL,
                            int rightsLevel, bool inClass, const QString &orderBy = {},
                            const QString &select = QStringLiteral("*"));

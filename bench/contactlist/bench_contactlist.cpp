@@ -131,6 +131,10 @@ void BM_KeywordSearchTwoWords(benchmark::State &state) {
                                                     false, qv::OrderBySQL, QStringLiteral("rowid"));
     double window = 0, bare = 0, key = 0;
     int rows = 0;
+    // One search before the rounds: the first scan after the start reads and decrypts every page, which
+    // would be charged to the window alone since the bare queries run after it.
+    qv::Fmain->KeywordSearch(qv::DM->QryViewClient, QString::fromUtf8(kSearch));
+    paintGrid();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();

@@ -437,6 +437,28 @@ void Statement::bind(int index, const QVariant &v) {
         fail(m_conn.m_db);
 }
 
+void Statement::bindText(int index, QByteArrayView utf8) {
+    const char *data = utf8.data() ? utf8.data() : "";
+    if (sqlite3_bind_text(m_stmt, index, data, static_cast<int>(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+        fail(m_conn.m_db);
+}
+
+void Statement::bindText(int index, QStringView text) {
+    const void *data = text.utf16() ? static_cast<const void *>(text.utf16()) : static_cast<const void *>(u"");
+    if (sqlite3_bind_text16(m_stmt, index, data, static_cast<int>(text.size() * 2), SQLITE_STATIC) != SQLITE_OK)
+        fail(m_conn.m_db);
+}
+
+void Statement::bindNull(int index) {
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        fail(m_conn.m_db);
+}
+
+void Statement::bindInteger(int index, qint64 value) {
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        fail(m_conn.m_db);
+}
+
 void Statement::bindAll(const Params &params) {
     const int n = sqlite3_bind_parameter_count(m_stmt);
     if (static_cast<int>(params.size()) != n)
@@ -490,6 +512,10 @@ QVariant Statement::value(int i) const {
 QString Statement::text(int i) const {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+QByteArrayView Statement::textView(int i) const {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
 }
 qint64 Statement::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }

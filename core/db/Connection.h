@@ -134,6 +134,12 @@ public:
 
     void bind(int index, const QVariant &value);
     void bindAll(const Params &params);
+    // Text bound without a copy, for loops over many rows: the characters must stay as they are until
+    // the statement is reset. An empty view binds an empty text, not NULL.
+    void bindText(int index, QByteArrayView utf8);
+    void bindText(int index, QStringView text);
+    void bindNull(int index);
+    void bindInteger(int index, qint64 value);
     // Steps once; true when a row is there.
     bool step();
     void reset();
@@ -145,6 +151,8 @@ public:
     QString columnOrigin(int i) const;
     QVariant value(int i) const;
     QString text(int i) const;
+    // The column's UTF-8 bytes, valid until the next step or reset (empty for NULL).
+    QByteArrayView textView(int i) const;
     qint64 integer(int i) const;
     bool isNull(int i) const;
 

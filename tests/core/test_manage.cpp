@@ -302,8 +302,9 @@ TEST_F(RemovalTest, AFailingStepLeavesTheContactWhole) {
 TEST_F(ManageTest, ContactFilterBindsTheKeywordForEachColumn) {
     EXPECT_TRUE(BuildContactFilter("").isEmpty());
     const SqlFilter f = BuildContactFilter("it's");
-    EXPECT_TRUE(f.sql.startsWith("((XClientName LIKE ?) OR (ClientType LIKE ?) OR ")) << f.sql.toStdString();
-    EXPECT_TRUE(f.sql.endsWith(" OR (SalesName LIKE ?) OR (Remark LIKE ?) )")) << f.sql.toStdString();
+    EXPECT_TRUE(f.sql.startsWith("((XClientName LIKE ? ESCAPE '\\') OR (ClientType LIKE ? ESCAPE '\\') OR "))
+        << f.sql.toStdString();
+    EXPECT_TRUE(f.sql.endsWith(" OR (Remark LIKE ? ESCAPE '\\') )")) << f.sql.toStdString();
     EXPECT_EQ(f.sql.count("LIKE ?"), 14);
     EXPECT_FALSE(f.sql.contains("it's"));
     ASSERT_EQ(f.params.size(), 14u);
@@ -314,4 +315,21 @@ TEST_F(ManageTest, ContactFilterBindsTheKeywordForEachColumn) {
     const auto rows = conn.rows("SELECT ClientID FROM CONTACT WHERE " + f.sql, f.params);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].toString(), "A");
+}
+
+TEST_F(ManageTest, ContactFilterMatchesWildcardsLiterally) {
+    conn.exec("INSERT INTO CONTACT(ClientID, Remark) VALUES('P', '打折50%'), ('M', '5000元'), "
+              "('U', 'a_b'), ('X', 'axb'), ('S', 'c:\\d'), ('T', 'cd')");
+    struct Case {
+        const char *keyword;
+        QStringList ids;
+    };
+    const Case cases[] = {{"50%", {"P"}}, {"%", {"P"}}, {"a_b", {"U"}}, {"_", {"U"}}, {"\\", {"S"}}, {"0", {"M", "P"}}};
+    for (const Case &c : cases) {
+        const SqlFilter f = BuildContactFilter(c.keyword);
+        QStringList ids;
+        for (const auto &r : conn.rows("SELECT ClientID FROM CONTACT WHERE " + f.sql + " ORDER BY ClientID", f.params))
+            ids << r[0].toString();
+        EXPECT_EQ(ids, c.ids) << c.keyword;
+    }
 }

@@ -25,7 +25,19 @@ TEST(KeywordFilter, NoFieldsOrNoWordsGiveNothing) {
 }
 
 TEST(KeywordFilter, WordsAndPatterns) {
-    EXPECT_EQ(SplitKeywords("  张  三 "), (QStringList{"张", "三"}));
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {"blanks", "  张  三 ", {"张", "三"}},
+        {"full-width blank and tab", QString::fromUtf8("张\u3000三\t北京 \u3000\t李"), {"张", "三", "北京", "李"}},
+        {"repeated words once, first place kept", "三 张 三 张 三", {"三", "张"}},
+        {"letter case makes another word", "ab AB", {"ab", "AB"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitKeywords(c.text), c.words) << c.name;
     EXPECT_EQ(ContainsPattern("50%_a\\b"), "%50\\%\\_a\\\\b%");
 }
 
@@ -41,6 +53,40 @@ struct SearchTest : ClassDbTest {
         return ids;
     }
 };
+
+TEST_F(SearchTest, WhatTheEngineCannotTakeIsCappedWithAMessage) {
+    addContact("1", "张三");
+    const int fields = static_cast<int>(SearchFields(conn).size());
+    ASSERT_GT(fields, 1);
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("张%1").arg(i);
+    const QString huge(50000, QLatin1Char('x'));
+    struct Case {
+        const char *name;
+        QString text;
+        bool capped;
+    };
+    const Case cases[] = {
+        {"300 words", many.join(' '), true},
+        {"72 words", many.mid(0, 72).join(' '), true},
+        {"a word of 50,000 characters", huge, true},
+        {"a long word among others", "张 " + huge + " 三", true},
+        {"the same word 300 times", QStringList(300, "张").join(' '), false},
+    };
+    for (const Case &c : cases) {
+        QStringList words = SplitKeywords(c.text);
+        const QString notice = LimitKeywords(words, fields);
+        EXPECT_EQ(!notice.isEmpty(), c.capped) << c.name;
+        EXPECT_LE(words.size() * fields, kMaxKeywordValues) << c.name;
+        for (const QChar ch : notice)
+            EXPECT_FALSE(ch.isLetter() && ch.unicode() < 0x80) << c.name << ": " << notice.toStdString();
+        // The engine runs the statement of any typed text.
+        const SqlFilter f = KeywordSearchSQL(SearchFields(conn), c.text, {}, 100, false);
+        EXPECT_NO_THROW(conn.rows(f.sql, f.params)) << c.name;
+    }
+    EXPECT_EQ(search(QStringList(300, "张").join(' ')), QStringList{"1"});
+}
 
 TEST_F(SearchTest, SpecialCharactersMatchLiterally) {
     addContact("1", "50%折扣");

@@ -196,6 +196,33 @@ TEST(VCardReader, CardsWithoutEndAreKeptApart) {
     EXPECT_EQ(cards[2], QStringList({"BEGIN:VCARD", "FN:郑十一"}));
 }
 
+TEST(VCardReader, CRLFAndCRAloneEndLinesAlike) {
+    QTemporaryDir dir;
+    const QList<QStringList> expected{{"BEGIN:VCARD", "FN:张三", "TEL;CELL:131"}, {"BEGIN:VCARD", "FN:李四"}};
+    struct Case {
+        const char *name, *end;
+    };
+    for (const Case &c : {Case{"lf", "\n"}, Case{"crlf", "\r\n"}, Case{"cr", "\r"}}) {
+        const QByteArray e(c.end);
+        const QByteArray bytes = "BEGIN:VCARD" + e + "FN:\xE5\xBC\xA0\xE4\xB8\x89" + e + "TEL;CELL:131" + e +
+                                 "END:VCARD" + e + "BEGIN:VCARD" + e + "FN:\xE6\x9D\x8E\xE5\x9B\x9B" + e +
+                                 "END:VCARD";
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".vcf");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        VCardFileReader r;
+        ASSERT_TRUE(r.open(path));
+        EXPECT_TRUE(r.isUnicode()) << c.name;
+        QList<QStringList> cards;
+        QStringList lines;
+        while (r.nextCard(lines))
+            cards << lines;
+        EXPECT_EQ(cards, expected) << c.name;
+    }
+}
+
 TEST(VCardReader, BadFilesGiveNoCards) {
     bool opened = true;
     EXPECT_TRUE(readCards("no-such-file.vcf", &opened).isEmpty());

@@ -64,10 +64,24 @@ TEST_F(ImportWrite, LocalFieldsAreTheLoadableClientInfoColumns) {
     EXPECT_EQ(fields.first(), "AutoID");
     EXPECT_TRUE(fields.contains("ClientName"));
     EXPECT_TRUE(fields.contains("Like"));
-    for (const char *notLoadable :
-         {"ClientID", "InputDate", "ClassView", "IsSelect", "RangeEdit", "TextColor"})
+    for (const char *notLoadable : {"ClientID", "IsSelect", "RangeEdit", "TextColor"})
         EXPECT_FALSE(fields.contains(notLoadable)) << notLoadable;
-    EXPECT_EQ(fields.size(), 66);
+    EXPECT_TRUE(fields.contains("ClassView"));
+    EXPECT_TRUE(fields.contains("InputDate"));
+    EXPECT_EQ(fields.size(), 68);
+}
+
+TEST_F(ImportWrite, ShippedMappingTakesGroupsAndDates) {
+    // The group column of a file feeds ClassView, where the automatic classes look for it.
+    load({"姓名", "隶属分组", "登记日期"}, {{"张三", "同事/老乡", "2021-03-04"}, {"李四", "", ""}});
+    EXPECT_GE(mapping.columnOf("ClassView"), 0);
+    EXPECT_GE(mapping.columnOf("InputDate"), 0);
+    const ImportResult r = write({allRows(), {}});
+    ASSERT_TRUE(r.ok) << s(r.error);
+    EXPECT_EQ(field("张三", "ClassView"), "同事/老乡");
+    EXPECT_EQ(field("张三", "InputDate"), "2021-03-04");
+    EXPECT_EQ(field("李四", "ClassView"), "未分组记录");
+    EXPECT_EQ(field("李四", "InputDate"), "2024-03-05");
 }
 
 TEST_F(ImportWrite, AutoMapComparesTrimmedCaptionsExactly) {
@@ -406,6 +420,24 @@ TEST_F(ImportWrite, VCardRulesDecideWhatIsADuplicate) {
         EXPECT_EQ(r.added, c.added) << c.name;
         EXPECT_EQ(r.updated, c.updated) << c.name;
     }
+}
+
+TEST_F(ImportWrite, VCardEmptyValuesNeverEraseStoredOnes) {
+    // A card without a name matched by its mobile number keeps the stored name.
+    addContact("A1", "张三", "13800138000", "old@example.com", "备注");
+    DuplicateRules rules;
+    rules[KeyMobileTel] = true;
+    const ImportResult r = ImportVCardFile(conn(), data("nameless.vcf"), rules, {}, today);
+    ASSERT_TRUE(r.ok) << s(r.error);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(value("SELECT ClientName FROM CLIENTINFO WHERE ClientID = 'A1'"), "张三");
+    EXPECT_EQ(field("张三", "Email"), "new@example.com");
+    EXPECT_EQ(field("张三", "Remark"), "备注");
+    EXPECT_EQ(field("张三", "IsSelect").toInt(), 1);
+    // The stored name still finds the row afterwards.
+    const ImportResult again = ImportVCardFile(conn(), data("three.vcf"), rules, {}, today);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(field("张三", "ClientID"), "A1");
 }
 
 TEST_F(ImportWrite, VCardCardsOfOneFileMatchEachOther) {

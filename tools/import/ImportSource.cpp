@@ -7,7 +7,9 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -172,19 +174,92 @@ bool LoadXlsFile(const QString &path, ImportTable &table, QString &error) {
 
 // ---- vCard ----
 
+namespace {
+
+// The lines of a file read in large blocks. CR, LF and CR LF all end a line: phones and old Mac tools
+// write vCards with CR alone, which a reader splitting at LF only takes as one line holding every card.
+class LineSplitter {
+public:
+    explicit LineSplitter(QFile &file) : m_file(file) {}
+    // The next line without its end, valid until the next call; false at the end of the file or after
+    // a read error (which ends the file with what was read).
+    bool next(QByteArrayView &line) {
+        for (;;) {
+            const char *data = m_buf.constData();
+            const qsizetype size = m_buf.size();
+            qsizetype end = lineEnd(data, m_pos, size);
+            // A CR at the end of the block may be the first half of CR LF: read on before deciding.
+            if (end < size && !(data[end] == '\r' && end + 1 == size && !m_eof)) {
+                line = QByteArrayView(data + m_pos, end - m_pos);
+                m_pos = end + 1;
+                if (data[end] == '\r' && m_pos < size && data[m_pos] == '\n')
+                    ++m_pos;
+                return true;
+            }
+            if (m_eof) {
+                if (m_pos >= size)
+                    return false;
+                line = QByteArrayView(data + m_pos, size - m_pos);
+                m_pos = size;
+                return true;
+            }
+            fill();
+        }
+    }
+
+    // Whether the bytes up to `end` (a position in the block of the last line given) are known to be
+    // well-formed UTF-8, so the caller need not test that line again.
+    bool knownUtf8(const QByteArrayView &line) const {
+        return line.data() + line.size() <= m_buf.constData() + m_utf8End;
+    }
+
+private:
+    // The first CR or LF from `from`, or `size`; memchr runs through the block many bytes at a time.
+    static qsizetype lineEnd(const char *data, qsizetype from, qsizetype size) {
+        const void *lf = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
+        const qsizetype stop = lf ? static_cast<const char *>(lf) - data : size;
+        const void *cr = std::memchr(data + from, '\r', static_cast<size_t>(stop - from));
+        return cr ? static_cast<const char *>(cr) - data : stop;
+    }
+    void fill() {
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+        const qsizetype kept = m_buf.size();
+        m_buf.resize(kept + kBlock);
+        const qint64 got = m_file.read(m_buf.data() + kept, kBlock);
+        m_buf.resize(kept + std::max<qint64>(got, 0));
+        if (got <= 0)
+            m_eof = true;
+        // One test of the block up to its last line end stands for the test of each of its lines (a
+        // line end is ASCII, so no character runs across one).
+        qsizetype last = m_buf.size();
+        while (last > 0 && m_buf[last - 1] != '\n' && m_buf[last - 1] != '\r')
+            --last;
+        if (m_eof)
+            last = m_buf.size();
+        m_utf8End = isUtf8(QByteArrayView(m_buf.constData(), last)) ? last : 0;
+    }
+    static constexpr qsizetype kBlock = 1 << 20;
+    QFile &m_file;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    qsizetype m_utf8End = 0;
+    bool m_eof = false;
+};
+
+} // namespace
+
 bool IsUTF8File(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    LineSplitter lines(f);
     QByteArray joined;
-    for (int i = 0; i < 21 && !f.atEnd(); ++i) {
-        QByteArray line = f.readLine();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+    QByteArrayView line;
+    for (int i = 0; i < 21 && lines.next(line); ++i)
         joined += line;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return false;
     // isUtf8 accepts four-byte sequences (names with emoji) and refuses the overlong leads C0 and C1,
     // which are ordinary GBK lead bytes.
     return isUtf8(joined);
@@ -209,12 +284,15 @@ bool DetectFileEncoding(const QString &path, bool &hasBOM, bool &isUnicode) {
 
 struct VCardFileReader::Impl {
     QFile file;
+    std::unique_ptr<LineSplitter> lines;
     bool utf16 = false;
     QStringList utf16Lines; // a UTF-16 file, decoded whole
     qsizetype utf16Next = 0;
     bool first = true;
+    QByteArray decoded; // a line that had to be converted to UTF-8
     bool havePending = false;
-    QString pending; // a BEGIN line that ended the card before it
+    QByteArray pending;          // a BEGIN line that ended the card before it
+    std::vector<qsizetype> ends; // where each line of the card being read ends
 };
 
 VCardFileReader::VCardFileReader() : d(std::make_unique<Impl>()) {}
@@ -233,69 +311,103 @@ bool VCardFileReader::open(const QString &path) {
                            QStringDecoder::Flag::Stateless);
         QString text = dec(d->file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         d->utf16Lines = text.split(QLatin1Char('\n'));
         d->utf16 = true;
+    } else {
+        d->lines = std::make_unique<LineSplitter>(d->file);
     }
     return true;
 }
 
-bool VCardFileReader::nextLine(QString &line) {
+bool VCardFileReader::nextLine(QByteArrayView &line) {
     if (d->utf16) {
         if (d->utf16Next >= d->utf16Lines.size())
             return false;
-        line = d->utf16Lines[d->utf16Next++];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (d->first && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
+        QStringView text = d->utf16Lines[d->utf16Next++];
+        if (d->first && text.startsWith(QChar(0xFEFF)))
+            text = text.sliced(1);
         d->first = false;
+        d->decoded = text.toUtf8();
+        line = d->decoded;
         return true;
     }
-    if (!d->file.isOpen() || d->file.atEnd())
+    QByteArrayView bytes;
+    if (!d->lines || !d->lines->next(bytes))
         return false;
-    QByteArray bytes = d->file.readLine();
-    if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
-        return false; // a read error ends the file with what was read
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
     if (d->first && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3); // the mark is no part of the first line
+        bytes = bytes.sliced(3); // the mark is no part of the first line
     d->first = false;
-    line = m_isUnicode && isUtf8(bytes) ? QString::fromUtf8(bytes) : fromGbk(bytes);
+    if (m_isUnicode && (d->lines->knownUtf8(bytes) || isUtf8(bytes))) {
+        line = bytes;
+    } else {
+        d->decoded = fromGbk(bytes.toByteArray()).toUtf8();
+        line = d->decoded;
+    }
     return true;
 }
 
-bool VCardFileReader::nextCard(QStringList &lines) {
-    lines.clear();
-    auto isBegin = [](const QString &l) {
-        return l.left(11).compare(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive) == 0;
+bool VCardFileReader::nextCard(VCardCardLines &card) {
+    card.bytes.resize(0);
+    d->ends.clear();
+    auto isBegin = [](QByteArrayView l) {
+        return l.size() >= 11 && (l[0] | 0x20) == 'b' &&
+               l.first(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
     };
-    auto isEnd = [](const QString &l) {
-        return l.left(9).compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive) == 0;
+    auto isEnd = [](QByteArrayView l) {
+        return l.size() >= 9 && (l[0] | 0x20) == 'e' && l.first(9).compare("END:VCARD", Qt::CaseInsensitive) == 0;
     };
-    QString line;
+    auto keep = [&](QByteArrayView l) {
+        const qsizetype at = card.bytes.size();
+        if (card.bytes.capacity() < at + l.size())
+            card.bytes.reserve(2 * (at + l.size()) + 1024);
+        card.bytes.resize(at + l.size());
+        if (!l.isEmpty())
+            std::memcpy(card.bytes.data() + at, l.data(), static_cast<size_t>(l.size()));
+        d->ends.push_back(card.bytes.size());
+    };
+    auto finish = [&] {
+        card.lines.clear();
+        qsizetype start = 0;
+        for (qsizetype end : d->ends) {
+            card.lines.emplace_back(card.bytes.constData() + start, end - start);
+            start = end;
+        }
+        return true;
+    };
+    QByteArrayView line;
     if (d->havePending) {
-        line = d->pending;
+        keep(d->pending);
         d->havePending = false;
     } else {
         do {
             if (!nextLine(line))
                 return false;
         } while (!isBegin(line));
+        keep(line);
     }
-    lines << line;
     while (nextLine(line)) {
         if (isEnd(line))
-            return true;
+            return finish();
         if (isBegin(line)) {
             // A card without its END: the next card starts here instead of being swallowed.
-            d->pending = line;
+            d->pending = line.toByteArray();
             d->havePending = true;
-            return true;
+            return finish();
         }
-        lines << line;
+        keep(line);
     }
-    return true; // the file ended inside the card: what was read is the card
+    return finish(); // the file ended inside the card: what was read is the card
+}
+
+bool VCardFileReader::nextCard(QStringList &lines) {
+    lines.clear();
+    VCardCardLines card;
+    if (!nextCard(card))
+        return false;
+    for (QByteArrayView l : card.lines)
+        lines << QString::fromUtf8(l);
+    return true;
 }
 
 } // namespace qv

@@ -69,6 +69,12 @@ bool DetectFileEncoding(const QString &path, bool &hasBOM, bool &isUnicode);
 // card, which runs to a line starting with "END:VCARD". Lines of a Unicode file are UTF-8 (a line that
 // is not valid UTF-8 is read as GBK, so one stray line is not lost); other files are GBK; a UTF-16 file
 // (by its mark) is decoded as UTF-16.
+// The lines of one card as UTF-8, whatever the file's encoding.
+struct VCardCardLines {
+    QByteArray bytes;                   // every line, one after the other
+    std::vector<QByteArrayView> lines;  // into bytes
+};
+
 class VCardFileReader {
 public:
     VCardFileReader();
@@ -77,11 +83,13 @@ public:
     bool open(const QString &path);
     // The lines of the next card, its BEGIN line first (END is not included); false at the end.
     bool nextCard(QStringList &lines);
+    // The same as UTF-8; `card` keeps its buffers from call to call.
+    bool nextCard(VCardCardLines &card);
     bool hasBOM() const { return m_hasBOM; }
     bool isUnicode() const { return m_isUnicode; }
 
 private:
-    bool nextLine(QString &line);
+    bool nextLine(QByteArrayView &line);
     struct Impl;
     std::unique_ptr<Impl> d;
     bool m_hasBOM = false;

@@ -5,8 +5,10 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -135,7 +137,8 @@ constexpr KeyField kLookupOrder[] = {KeyClientName, KeyMobileTel, KeyEmail,
                                      KeyCOName,     KeyCOAddress, KeyCOTel};
 
 void clearSelection(db::Connection &conn) {
-    conn.exec(QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE (1=1)"));
+    // Every row ends with IsSelect 0, but only the rows marked by the last import are rewritten.
+    conn.exec(QStringLiteral("UPDATE CLIENTINFO SET IsSelect = 0 WHERE IsSelect IS NOT 0"));
 }
 
 QString failureText(const std::exception &e) {
@@ -207,6 +210,22 @@ QString ImportDateText(const QString &text) {
     QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // Most cells already are "yyyy-MM-dd": that text is the answer when it is a real date.
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-') {
+        int v[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, part = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char16_t c = t[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v[part] = v[part] * 10 + (c - u'0');
+        }
+        if (digits && QDate::isValid(v[0], v[1], v[2]))
+            return t;
+    }
     // A date with a time of day ("2024-03-05 08:00:00", "2024-03-05T08:00") keeps its date.
     static const QRegularExpression timePart(QStringLiteral("[ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d*)?)?$"));
     t.remove(timePart);
@@ -224,87 +243,218 @@ QString ImportDateText(const QString &text) {
 
 // ---- key index ----
 
-ContactKeyIndex::ContactKeyIndex(db::Connection &conn) {
-    std::lock_guard lock(conn.lock());
-    db::Statement q(
-        conn, QStringLiteral("SELECT rowid, ClientID, ClientName, Email, MobileTel, COTel, COName, COAddress "
-                             "FROM CLIENTINFO ORDER BY rowid"));
-    while (q.step()) {
-        std::array<QString, KeyFieldCount> keys;
-        for (int k = 0; k < KeyFieldCount; ++k)
-            keys[k] = q.text(2 + k);
-        add(q.integer(0), q.text(1), keys);
-    }
-}
-
-void ContactKeyIndex::add(qint64 rowid, const QString &clientID,
-                          const std::array<QString, KeyFieldCount> &keys) {
-    Row row;
-    row.rowid = rowid;
-    for (int k = 0; k < KeyFieldCount; ++k) {
-        row.keys[k] = foldKey(keys[k]);
-        if (!row.keys[k].isEmpty()) {
-            auto &ids = m_byKey[k][row.keys[k]];
-            ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
+ContactKeyIndex::ContactKeyIndex(db::Connection &conn, const std::array<bool, KeyFieldCount> &keys)
+    : m_used(keys) {
+    QStringList columns;
+    std::vector<KeyField> which;
+    for (int k = 0; k < KeyFieldCount; ++k)
+        if (m_used[k]) {
+            columns << QLatin1String(keyFieldName(static_cast<KeyField>(k)));
+            which.push_back(static_cast<KeyField>(k));
         }
+    if (columns.isEmpty())
+        return;
+    std::lock_guard lock(conn.lock());
+    db::Statement q(conn, QStringLiteral("SELECT rowid, %1 FROM CLIENTINFO ORDER BY rowid")
+                              .arg(columns.join(QLatin1Char(','))));
+    while (q.step()) {
+        std::array<QByteArrayView, KeyFieldCount> values{};
+        for (size_t i = 0; i < which.size(); ++i)
+            values[which[i]] = q.textView(static_cast<int>(i) + 1);
+        add(q.integer(0), values);
     }
-    m_rows.insert(foldKey(clientID), row);
-    m_ids.insert(rowid, clientID);
 }
 
-void ContactKeyIndex::setKey(const QString &clientID, KeyField k, const QString &value) {
-    auto it = m_rows.find(foldKey(clientID));
-    if (it == m_rows.end())
+const QByteArray &ContactKeyIndex::folded(QByteArrayView value) const {
+    m_scratch.resize(value.size());
+    char *out = m_scratch.data();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return m_scratch;
+}
+
+void ContactKeyIndex::add(qint64 rowid, const std::array<QByteArrayView, KeyFieldCount> &keys) {
+    for (int k = 0; k < KeyFieldCount; ++k) {
+        if (!m_used[k] || keys[k].isEmpty())
+            continue;
+        const QByteArray key = folded(keys[k]); // one copy, shared by both tables
+        // Rows come in rising rowid order, so appending keeps each list ascending.
+        auto &ids = m_byKey[k][key];
+        if (ids.isEmpty() || ids.back() < rowid)
+            ids.append(rowid);
+        else
+            ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
+        m_rows[k].insert(rowid, key);
+    }
+}
+
+void ContactKeyIndex::setKey(qint64 rowid, KeyField k, QByteArrayView value) {
+    if (!m_used[k])
         return;
-    const QString key = foldKey(value);
-    QString &old = it->keys[k];
+    const QByteArray &key = folded(value);
+    QByteArray &old = m_rows[k][rowid];
     if (old == key)
         return;
     if (!old.isEmpty()) {
-        auto &ids = m_byKey[k][old];
-        ids.erase(std::remove(ids.begin(), ids.end(), it->rowid), ids.end());
-        if (ids.empty())
-            m_byKey[k].remove(old);
+        auto it = m_byKey[k].find(old);
+        if (it != m_byKey[k].end()) {
+            it->removeAll(rowid);
+            if (it->isEmpty())
+                m_byKey[k].erase(it);
+        }
     }
     old = key;
     if (!key.isEmpty()) {
         auto &ids = m_byKey[k][key];
-        ids.insert(std::upper_bound(ids.begin(), ids.end(), it->rowid), it->rowid);
+        ids.insert(std::upper_bound(ids.begin(), ids.end(), rowid), rowid);
     }
 }
 
-QString ContactKeyIndex::find(const std::vector<std::pair<KeyField, QString>> &terms) const {
+qint64 ContactKeyIndex::find(const KeyTerms &terms) const {
     qint64 best = -1;
-    for (const auto &[k, value] : terms) {
-        const auto it = m_byKey[k].constFind(foldKey(value));
-        if (it != m_byKey[k].constEnd() && !it->empty() && (best < 0 || it->front() < best))
+    for (int i = 0; i < terms.count; ++i) {
+        const auto &[k, value] = terms.terms[static_cast<size_t>(i)];
+        if (!m_used[k])
+            continue;
+        const auto it = m_byKey[k].constFind(folded(value));
+        if (it != m_byKey[k].constEnd() && !it->isEmpty() && (best < 0 || it->front() < best))
             best = it->front();
     }
-    return best < 0 ? QString() : m_ids.value(best);
+    return best;
 }
 
 // ---- identifiers ----
 
-QString ClientIDSequence::stepped(const QString &id) {
+void ClientIDSequence::step(QByteArray &id) {
     qsizetype start = id.size();
-    while (start > 0 && id[start - 1].isDigit())
+    while (start > 0 && id[start - 1] >= '0' && id[start - 1] <= '9')
         --start;
-    const qsizetype width = id.size() - start;
-    if (width == 0)
-        return id + QStringLiteral("0001");
+    if (start == id.size()) {
+        id += "0001";
+        return;
+    }
     // The whole trailing number is stepped: stepping only its last four digits would wrap 09999 to
     // 00000 and make every later row search through the identifiers already taken.
-    const qint64 number = id.mid(start).toLongLong() + 1;
-    return id.left(start) + QStringLiteral("%1").arg(number, static_cast<int>(width), 10, QLatin1Char('0'));
+    for (qsizetype i = id.size() - 1;; --i) {
+        if (id[i] != '9') {
+            ++id[i];
+            return;
+        }
+        id[i] = '0';
+        if (i == start) {
+            id.insert(start, '1');
+            return;
+        }
+    }
 }
 
-QString ClientIDSequence::next() {
-    m_last = m_last.isEmpty() ? NewClientID(m_conn, QStringLiteral("KH"), m_today) : stepped(m_last);
-    m_last = GetFreeClientID(m_conn, m_last);
+QString ClientIDSequence::stepped(const QString &id) {
+    QByteArray b = id.toUtf8();
+    step(b);
+    return QString::fromUtf8(b);
+}
+
+bool ClientIDSequence::isFree(const QByteArray &id) const {
+    return !m_taken.contains(m_upper ? id : id.toUpper());
+}
+
+// GetFreeClientID on the identifiers in memory: a taken one is replaced by its head (all but the
+// last four characters) and the next free four-digit number after them.
+void ClientIDSequence::makeFree() {
+    if (isFree(m_last))
+        return;
+    const QByteArray head = m_last.left(m_last.size() - 4);
+    bool ok = false;
+    qint64 number = m_last.right(4).toLongLong(&ok);
+    if (!ok)
+        number = 2000;
+    do {
+        ++number;
+        m_last = head + QByteArray::number(number).rightJustified(4, '0');
+    } while (!isFree(m_last));
+}
+
+const QByteArray &ClientIDSequence::next() {
+    if (m_last.isEmpty()) {
+        m_last = NewClientID(m_conn, QStringLiteral("KH"), m_today).toUtf8();
+        qsizetype start = m_last.size();
+        while (start > 0 && m_last[start - 1] >= '0' && m_last[start - 1] <= '9')
+            --start;
+        // Every later identifier keeps what stands before the trailing number when that number has
+        // the four digits GetFreeClientID steps; then the taken ones with that start are all it needs.
+        m_memory = m_last.size() - start >= 4;
+        m_upper = m_last == m_last.toUpper();
+        if (m_memory) {
+            m_prefix = m_last.left(start).toUpper();
+            std::lock_guard lock(m_conn.lock());
+            // LIKE without letter case, as the column compares, and through the column's index.
+            QString pattern;
+            for (QChar c : QString::fromUtf8(m_prefix)) {
+                if (c == u'\\' || c == u'%' || c == u'_')
+                    pattern += u'\\';
+                pattern += c;
+            }
+            db::Statement q(m_conn,
+                            QStringLiteral("SELECT ClientID FROM CLIENTINFO WHERE ClientID LIKE ? ESCAPE '\\'"));
+            q.bindAll({pattern + u'%'});
+            while (q.step())
+                m_taken.insert(q.textView(0).toByteArray().toUpper());
+        }
+    } else {
+        step(m_last);
+    }
+    if (m_memory) {
+        // What is handed out need not join m_taken: each identifier's trailing number is larger than
+        // the one before, so none comes twice.
+        makeFree();
+    } else {
+        m_last = GetFreeClientID(m_conn, QString::fromUtf8(m_last)).toUtf8();
+    }
     return m_last;
 }
 
 // ---- spreadsheet and text rows ----
+
+namespace {
+
+const QString *textOf(const QVariant &v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+}
+
+// The values of one row bound as UTF-8 without a copy each: the buffer is sized for the whole row
+// before the first value is encoded, so every bound pointer stays valid until the statement is reset.
+class RowBinder {
+public:
+    void start(const std::vector<QVariant> &values) {
+        qsizetype chars = 0;
+        for (const QVariant &v : values)
+            if (const QString *t = textOf(v))
+                chars += t->size();
+        const qsizetype need = m_encoder.requiredSpace(chars) + 16;
+        if (static_cast<qsizetype>(m_buffer.size()) < need)
+            m_buffer.resize(static_cast<size_t>(2 * need));
+        m_end = m_buffer.data();
+    }
+    void bind(db::Statement &st, int index, const QVariant &v) {
+        const QString *t = textOf(v);
+        if (!t) {
+            st.bind(index, v);
+            return;
+        }
+        char *begin = m_end;
+        m_end = m_encoder.appendToBuffer(begin, *t);
+        st.bindText(index, QByteArrayView(begin, m_end - begin));
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> m_buffer;
+    char *m_end = nullptr;
+};
+
+} // namespace
 
 ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, const ImportMapping &mapping,
                              const DuplicateRules &rules, DuplicateMode mode, const std::vector<int> &newRows,
@@ -319,8 +469,15 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
     }
     const auto mapped = mapping.mappedColumns();
     std::vector<Kind> kinds;
-    for (const auto &m : mapped)
+    std::vector<int> mappedKey; // the KeyField a mapped column is, -1 for none
+    for (const auto &m : mapped) {
         kinds.push_back(kindOf(m.first));
+        int key = -1;
+        for (int k = 0; k < KeyFieldCount; ++k)
+            if (m.first.compare(QLatin1String(keyFieldName(static_cast<KeyField>(k))), Qt::CaseInsensitive) == 0)
+                key = k;
+        mappedKey.push_back(key);
+    }
     const int total = static_cast<int>(newRows.size() + duplicateRows.size());
     int done = 0;
     auto step = [&] {
@@ -333,12 +490,25 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
     try {
         db::Transaction tx(conn);
         clearSelection(conn);
+        std::array<int, KeyFieldCount> keyColumns{};
+        std::array<bool, KeyFieldCount> looked{};
+        for (int k = 0; k < KeyFieldCount; ++k) {
+            keyColumns[k] = mapping.keyColumn(static_cast<KeyField>(k));
+            looked[k] = rules[static_cast<KeyField>(k)] && keyColumns[k] >= 0;
+        }
         std::unique_ptr<ContactKeyIndex> index;
         if (!duplicateRows.empty())
-            index = std::make_unique<ContactKeyIndex>(conn);
-        std::array<int, KeyFieldCount> keyColumns{};
-        for (int k = 0; k < KeyFieldCount; ++k)
-            keyColumns[k] = mapping.keyColumn(static_cast<KeyField>(k));
+            index = std::make_unique<ContactKeyIndex>(conn, looked);
+        std::array<QByteArray, KeyFieldCount> keyBytes;
+        auto rowKeys = [&](int r) {
+            std::array<QByteArrayView, KeyFieldCount> keys{};
+            for (int k = 0; k < KeyFieldCount; ++k)
+                if (looked[k]) {
+                    keyBytes[k] = table.cell(r, keyColumns[k]).trimmed().toUtf8();
+                    keys[k] = keyBytes[k];
+                }
+            return keys;
+        };
 
         // New rows: one statement for all of them.
         {
@@ -367,6 +537,10 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                                  QStringLiteral("INSERT INTO CLIENTINFO (%1) VALUES (%2)")
                                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
             ClientIDSequence ids(conn, today);
+            const QByteArray todayText = db::dateText(today).toUtf8();
+            const QByteArray unclassified = UnclassifiedClassView().toUtf8();
+            std::vector<QVariant> values(mapped.size());
+            RowBinder binder;
             for (int r : newRows) {
                 if (result.aborted)
                     break;
@@ -374,30 +548,28 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                     step();
                     continue;
                 }
-                const QString id = ids.next();
-                db::Params values{
-                    id,
-                    inputDateAt >= 0
-                        ? insertValue(Kind::InputDate, table.cell(r, mapped[inputDateAt].second), today)
-                        : QVariant(db::dateText(today)),
-                    1,
-                    rangeEditAt >= 0
-                        ? insertValue(Kind::RangeEdit, table.cell(r, mapped[rangeEditAt].second), today)
-                        : QVariant(0)};
+                insert.bindText(1, ids.next());
+                for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
+                    values[i] = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
+                binder.start(values);
+                if (inputDateAt >= 0)
+                    binder.bind(insert, 2, values[inputDateAt]);
+                else
+                    insert.bindText(2, todayText);
+                insert.bindInteger(3, 1);
+                if (rangeEditAt >= 0)
+                    binder.bind(insert, 4, values[rangeEditAt]);
+                else
+                    insert.bindInteger(4, 0);
+                int at = 5;
                 if (!classViewMapped)
-                    values.push_back(UnclassifiedClassView());
+                    insert.bindText(at++, unclassified);
                 for (int i : extra)
-                    values.push_back(insertValue(kinds[i], table.cell(r, mapped[i].second), today));
-                insert.bindAll(values);
+                    binder.bind(insert, at++, values[i]);
                 insert.step();
                 insert.reset();
-                if (index) {
-                    std::array<QString, KeyFieldCount> keys;
-                    for (int k = 0; k < KeyFieldCount; ++k)
-                        if (keyColumns[k] >= 0)
-                            keys[k] = table.cell(r, keyColumns[k]).trimmed();
-                    index->add(conn.lastInsertId(), id, keys);
-                }
+                if (index)
+                    index->add(conn.lastInsertId(), rowKeys(r));
                 ++result.added;
                 step();
             }
@@ -410,49 +582,49 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 selectCols << quoted(m.first);
                 setCols << quoted(m.first) + QStringLiteral(" = ?");
             }
-            db::Statement read(conn, QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE ClientID = ?")
+            db::Statement read(conn, QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE rowid = ?")
                                          .arg(selectCols.join(QLatin1Char(','))));
             db::Statement write(
-                conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE ClientID = ?")
+                conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE rowid = ?")
                           .arg(setCols.join(QLatin1Char(','))));
+            std::vector<QVariant> values(mapped.size());
+            RowBinder binder;
+            QByteArray written;
             for (int r : duplicateRows) {
                 if (result.aborted)
                     break;
-                std::vector<std::pair<KeyField, QString>> terms;
-                for (KeyField k : kLookupOrder) {
-                    if (!rules[k] || keyColumns[k] < 0)
-                        continue;
-                    const QString v = table.cell(r, keyColumns[k]).trimmed();
-                    if (!v.isEmpty())
-                        terms.emplace_back(k, v);
-                }
-                const QString id = terms.empty() ? QString() : index->find(terms);
-                if (id.isEmpty()) {
+                const auto keys = rowKeys(r);
+                KeyTerms terms;
+                for (KeyField k : kLookupOrder)
+                    if (looked[k] && !keys[k].isEmpty())
+                        terms.add(k, keys[k]);
+                const qint64 rowid = terms.count == 0 ? -1 : index->find(terms);
+                if (rowid < 0) {
                     ++result.notFound;
                     step();
                     continue;
                 }
-                read.bindAll({id});
+                read.bindInteger(1, rowid);
                 if (!read.step()) {
                     read.reset();
                     ++result.notFound;
                     step();
                     continue;
                 }
-                db::Params values;
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    values.push_back(
-                        updateValue(kinds[i], table.cell(r, mapped[i].second), read.value(i), mode));
+                    values[i] = updateValue(kinds[i], table.cell(r, mapped[i].second), read.value(i), mode);
                 read.reset();
-                values.push_back(id);
-                write.bindAll(values);
+                binder.start(values);
+                for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
+                    binder.bind(write, i + 1, values[i]);
+                write.bindInteger(static_cast<int>(mapped.size()) + 1, rowid);
                 write.step();
                 write.reset();
                 for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    for (int k = 0; k < KeyFieldCount; ++k)
-                        if (mapped[i].first.compare(QLatin1String(keyFieldName(static_cast<KeyField>(k))),
-                                                    Qt::CaseInsensitive) == 0)
-                            index->setKey(id, static_cast<KeyField>(k), values[i].toString());
+                    if (mappedKey[i] >= 0) {
+                        written = values[i].toString().toUtf8();
+                        index->setKey(rowid, static_cast<KeyField>(mappedKey[i]), written);
+                    }
                 ++result.updated;
                 step();
             }
@@ -495,38 +667,71 @@ const char *const kCardColumns[CardColumnCount] = {
     "Email",       "COName", "MobileTel", "COTel", "HomeTel",    "COFax",     "QQ",        "COAddress",
     "HomeAddress", "COWeb",  "Remark",    "MSN",   "COHeadship", "ClassView", "ClientSex", "Birthday"};
 
-std::array<QString, CardColumnCount> cardValues(const TVCard &c) {
-    std::array<QString, CardColumnCount> v;
-    v[CardEmail] = c.email;
-    v[CardCOName] = c.organisation;
-    v[CardMobileTel] = c.mobilePhone;
-    v[CardCOTel] = c.workPhone;
-    v[CardHomeTel] = c.homePhone;
-    v[CardCOFax] = c.fax;
-    v[CardQQ] = c.qq;
-    v[CardCOAddress] = c.workAddress.street;
-    v[CardHomeAddress] = c.homeAddress.street;
-    v[CardCOWeb] = c.url;
-    v[CardRemark] = c.note;
-    v[CardMSN] = c.msn;
-    v[CardCOHeadship] = c.title;
-    v[CardClassView] = c.groups;
-    v[CardClientSex] = c.gender;
-    v[CardBirthday] = c.birthday.isValid() ? db::dateText(c.birthday) : QString();
-    for (QString &s : v)
-        if (s.trimmed().isEmpty())
-            s.clear();
-    return v;
+static_assert(CardColumnCount == VCardImporter::kColumns);
+
+// A value the card leaves blank is no value: it is neither written nor looked up.
+QByteArrayView cardValue(QByteArrayView v) {
+    return trimmedUtf8(v).isEmpty() ? QByteArrayView() : v;
+}
+
+// The birthday as the database keeps dates ("yyyy-MM-dd").
+QByteArrayView birthdayText(const QDate &d, QByteArray &buffer) {
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1000 || d.year() > 9999) {
+        buffer = db::dateText(d).toUtf8();
+        return buffer;
+    }
+    buffer.resize(10);
+    char *p = buffer.data();
+    auto put = [&](int v, int at, int width) {
+        for (int i = width - 1; i >= 0; --i, v /= 10)
+            p[at + i] = static_cast<char>('0' + v % 10);
+    };
+    put(d.year(), 0, 4);
+    p[4] = '-';
+    put(d.month(), 5, 2);
+    p[7] = '-';
+    put(d.day(), 8, 2);
+    return buffer;
 }
 
 } // namespace
 
-VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today)
-    : m_conn(conn), m_rules(rules), m_today(today), m_ids(conn, today) {}
+VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today,
+                             qint64 maxPendingBytes)
+    : m_conn(conn), m_rules(rules), m_today(today), m_todayText(db::dateText(today).toUtf8()),
+      m_ids(conn, today), m_maxPendingBytes(maxPendingBytes) {}
 
 VCardImporter::~VCardImporter() = default;
 
-QString VCardImporter::insertCard(const TVCard &card) {
+QByteArrayView VCardImporter::PendingRow::field(int i) const {
+    qsizetype at = 0;
+    for (int k = 0; k < i; ++k)
+        at += std::max(sizes[k], 0);
+    return sizes[i] < 0 ? QByteArrayView() : QByteArrayView(bytes.constData() + at, sizes[i]);
+}
+
+void VCardImporter::keep(PendingRow &row, QByteArrayView id, QByteArrayView name, const Values &values) {
+    qsizetype total = id.size() + name.size();
+    for (const QByteArrayView &v : values)
+        total += v.size();
+    QByteArray bytes(total, Qt::Uninitialized);
+    char *out = bytes.data();
+    auto put = [&](int i, QByteArrayView v, bool null) {
+        if (!v.isEmpty())
+            std::memcpy(out, v.data(), static_cast<size_t>(v.size()));
+        out += v.size();
+        row.sizes[i] = null ? -1 : static_cast<qint32>(v.size());
+    };
+    put(0, id, false);
+    put(1, name, false);
+    for (int i = 0; i < CardColumnCount; ++i)
+        put(i + 2, values[i], values[i].isEmpty());
+    row.bytes = std::move(bytes);
+}
+
+void VCardImporter::insertRow(QByteArrayView id, QByteArrayView name, const Values &values) {
     if (!m_insert) {
         QStringList columns{QStringLiteral("ClientID"), QStringLiteral("InputDate"),
                             QStringLiteral("IsSelect"), QStringLiteral("RangeEdit"),
@@ -540,69 +745,101 @@ QString VCardImporter::insertCard(const TVCard &card) {
             m_conn, QStringLiteral("INSERT INTO CLIENTINFO (%1) VALUES (%2)")
                         .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
-    const QString id = m_ids.next();
-    const auto values = cardValues(card);
-    db::Params params{id, db::dateText(m_today), 1, 0, card.clientName()};
-    for (const QString &v : values)
-        params.push_back(textOrNull(v));
-    m_insert->bindAll(params);
-    m_insert->step();
-    m_insert->reset();
-    if (m_index)
-        m_index->add(m_conn.lastInsertId(), id,
-                     {card.clientName(), values[CardEmail], values[CardMobileTel], values[CardCOTel],
-                      values[CardCOName], values[CardCOAddress]});
-    return id;
+    db::Statement &st = *m_insert;
+    st.bindText(1, id);
+    st.bindText(2, m_todayText);
+    st.bindInteger(3, 1);
+    st.bindInteger(4, 0);
+    st.bindText(5, name);
+    for (int i = 0; i < CardColumnCount; ++i) {
+        if (values[i].isEmpty())
+            st.bindNull(6 + i);
+        else
+            st.bindText(6 + i, values[i]);
+    }
+    st.step();
+    st.reset();
 }
 
-bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
+void VCardImporter::insertCard(QByteArrayView name, const Values &values) {
+    const QByteArray &id = m_ids.next();
+    if (!m_index) {
+        insertRow(id, name, values);
+        return;
+    }
+    if (m_nextRowid < 0) {
+        // Rows are added at the end of the table; nothing else writes during the import's transaction.
+        m_nextRowid = m_conn.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) + 1 FROM CLIENTINFO")).toLongLong();
+        m_pendingFrom = m_nextRowid;
+    }
+    const qint64 rowid = m_nextRowid++;
+    m_pending.emplace_back();
+    keep(m_pending.back(), id, name, values);
+    m_pendingBytes += m_pending.back().bytes.size();
+    m_index->add(rowid, {name, values[CardEmail], values[CardMobileTel], values[CardCOTel], values[CardCOName],
+                         values[CardCOAddress]});
+    if (m_pendingBytes > m_maxPendingBytes)
+        flush();
+}
+
+void VCardImporter::flush() {
+    while (!m_pending.empty()) {
+        const PendingRow &row = m_pending.front();
+        Values values;
+        for (int i = 0; i < CardColumnCount; ++i)
+            values[i] = row.field(i + 2);
+        insertRow(row.field(0), row.field(1), values);
+        // The index holds the rowid the row was meant to get; anything else would mislead later lookups.
+        if (m_conn.lastInsertId() != m_pendingFrom)
+            throw db::Error(QStringLiteral("导入的记录没有得到预期的行号"));
+        ++m_pendingFrom;
+        m_pendingBytes -= row.bytes.size();
+        m_pending.pop_front();
+    }
+}
+
+bool VCardImporter::store(QByteArrayView name, const Values &values, bool noCheck) {
     if (noCheck) {
-        insertCard(card);
+        insertCard(name, values);
         return true;
     }
     if (!m_index)
-        m_index = std::make_unique<ContactKeyIndex>(m_conn);
-    const auto values = cardValues(card);
-    const QString name = card.clientName();
-    const std::pair<KeyField, QString> candidates[] = {
-        {KeyClientName, name.trimmed().isEmpty() ? QString() : name},
+        m_index = std::make_unique<ContactKeyIndex>(m_conn, m_rules.check);
+    const bool hasName = !trimmedUtf8(name).isEmpty();
+    const std::pair<KeyField, QByteArrayView> candidates[] = {
+        {KeyClientName, hasName ? name : QByteArrayView()},
         {KeyMobileTel, values[CardMobileTel]},
         {KeyEmail, values[CardEmail]},
         {KeyCOName, values[CardCOName]},
         {KeyCOAddress, values[CardCOAddress]},
         {KeyCOTel, values[CardCOTel]}};
-    std::vector<std::pair<KeyField, QString>> terms;
-    for (const auto &c : candidates)
-        if (m_rules[c.first] && !c.second.isEmpty())
-            terms.push_back(c);
-    const QString id = terms.empty() ? QString() : m_index->find(terms);
-    if (id.isEmpty()) {
-        insertCard(card);
+    KeyTerms terms;
+    for (const auto &[k, v] : candidates)
+        if (m_rules[k] && !v.isEmpty())
+            terms.add(k, v);
+    const qint64 rowid = terms.count == 0 ? -1 : m_index->find(terms);
+    if (rowid < 0) {
+        insertCard(name, values);
         return true;
     }
 
-    // The stored row is overwritten with every non-empty value of the card, whatever the mode.
-    quint32 mask = 0;
-    db::Params params{name};
-    for (int i = 0; i < CardColumnCount; ++i)
-        if (!values[i].isEmpty()) {
-            mask |= 1u << i;
-            params.push_back(values[i]);
-        }
-    params.push_back(id);
-    std::shared_ptr<db::Statement> &stmt = m_updates[mask];
-    if (!stmt) {
-        QString sets = QStringLiteral("IsSelect = 1, ClientName = ?");
+    // The stored row is overwritten with every non-empty value of the card, whatever the mode. A card
+    // without a name (matched by its mobile number, say) leaves the stored name: an empty value never
+    // erases a stored one.
+    if (rowid >= m_pendingFrom && m_nextRowid >= 0) {
+        PendingRow &row = m_pending[static_cast<size_t>(rowid - m_pendingFrom)];
+        const PendingRow before = row; // shares the bytes the views below point into
+        Values merged;
         for (int i = 0; i < CardColumnCount; ++i)
-            if (mask & (1u << i))
-                sets += QStringLiteral(", %1 = ?").arg(QLatin1String(kCardColumns[i]));
-        stmt = std::make_shared<db::Statement>(
-            m_conn, QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE ClientID = ?").arg(sets));
+            merged[i] = values[i].isEmpty() ? before.field(i + 2) : values[i];
+        m_pendingBytes -= row.bytes.size();
+        keep(row, before.field(0), hasName ? name : before.field(1), merged);
+        m_pendingBytes += row.bytes.size();
+    } else {
+        updateStored(rowid, hasName, name, values);
     }
-    stmt->bindAll(params);
-    stmt->step();
-    stmt->reset();
-    m_index->setKey(id, KeyClientName, name);
+    if (hasName)
+        m_index->setKey(rowid, KeyClientName, name);
     const std::pair<KeyField, CardColumn> keyed[] = {{KeyEmail, CardEmail},
                                                      {KeyMobileTel, CardMobileTel},
                                                      {KeyCOTel, CardCOTel},
@@ -610,8 +847,73 @@ bool VCardImporter::ImportVCardContact(const TVCard &card, bool noCheck) {
                                                      {KeyCOAddress, CardCOAddress}};
     for (const auto &[k, c] : keyed)
         if (!values[c].isEmpty())
-            m_index->setKey(id, k, values[c]);
+            m_index->setKey(rowid, k, values[c]);
     return false;
+}
+
+void VCardImporter::updateStored(qint64 rowid, bool hasName, QByteArrayView name, const Values &values) {
+    quint32 mask = hasName ? 1u << CardColumnCount : 0;
+    for (int i = 0; i < CardColumnCount; ++i)
+        if (!values[i].isEmpty())
+            mask |= 1u << i;
+    std::shared_ptr<db::Statement> &stmt = m_updates[mask];
+    if (!stmt) {
+        QString sets = QStringLiteral("IsSelect = 1");
+        if (hasName)
+            sets += QStringLiteral(", ClientName = ?");
+        for (int i = 0; i < CardColumnCount; ++i)
+            if (mask & (1u << i))
+                sets += QStringLiteral(", %1 = ?").arg(QLatin1String(kCardColumns[i]));
+        stmt = std::make_shared<db::Statement>(
+            m_conn, QStringLiteral("UPDATE CLIENTINFO SET %1 WHERE rowid = ?").arg(sets));
+    }
+    int at = 1;
+    if (hasName)
+        stmt->bindText(at++, name);
+    for (int i = 0; i < CardColumnCount; ++i)
+        if (!values[i].isEmpty())
+            stmt->bindText(at++, values[i]);
+    stmt->bindInteger(at, rowid);
+    stmt->step();
+    stmt->reset();
+}
+
+bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
+    Values v;
+    v[CardEmail] = cardValue(c.email);
+    v[CardCOName] = cardValue(c.organisation);
+    v[CardMobileTel] = cardValue(c.mobilePhone);
+    v[CardCOTel] = cardValue(c.workPhone);
+    v[CardHomeTel] = cardValue(c.homePhone);
+    v[CardCOFax] = cardValue(c.fax);
+    v[CardQQ] = cardValue(c.qq);
+    v[CardCOAddress] = cardValue(c.workAddress.street);
+    v[CardHomeAddress] = cardValue(c.homeAddress.street);
+    v[CardCOWeb] = cardValue(c.url);
+    v[CardRemark] = cardValue(c.note);
+    v[CardMSN] = cardValue(c.msn);
+    v[CardCOHeadship] = cardValue(c.title);
+    v[CardClassView] = cardValue(c.groups);
+    v[CardClientSex] = cardValue(c.gender);
+    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    c.clientName(m_name);
+    return store(m_name, v, noCheck);
+}
+
+bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
+    const QString texts[CardColumnCount] = {
+        c.email,    c.organisation, c.mobilePhone,        c.workPhone,        c.homePhone, c.fax,
+        c.qq,       c.workAddress.street, c.homeAddress.street, c.url, c.note, c.msn,
+        c.title,    c.groups,       c.gender,             QString()};
+    std::array<QByteArray, CardColumnCount> bytes;
+    Values v;
+    for (int i = 0; i < CardColumnCount; ++i) {
+        bytes[i] = texts[i].toUtf8();
+        v[i] = cardValue(bytes[i]);
+    }
+    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    const QByteArray name = c.clientName().toUtf8();
+    return store(name, v, noCheck);
 }
 
 ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const DuplicateRules &rules,
@@ -628,11 +930,11 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
         clearSelection(conn);
         {
             VCardImporter importer(conn, rules, today);
-            QStringList lines;
-            TVCard card;
+            VCardCardLines lines;
+            TVCardBytes card;
             int done = 0;
             while (reader.nextCard(lines)) {
-                card.parse(lines);
+                card.parse(lines.lines.data(), static_cast<qsizetype>(lines.lines.size()));
                 if (importer.ImportVCardContact(card, rules.noCheck))
                     ++result.added;
                 else
@@ -642,6 +944,7 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
                     break;
                 }
             }
+            importer.flush(); // after a stop too: the cards read so far stay
         }
         tx.commit();
     } catch (const std::exception &e) {

@@ -15,8 +15,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,40 +61,56 @@ QString MergeFieldText(const QString &existing, const QString &imported);
 // A date cell as the database keeps dates ("yyyy-MM-dd"), or empty when it is no date.
 QString ImportDateText(const QString &text);
 
+// Lookup terms: per ticked rule with a non-empty value, as UTF-8.
+struct KeyTerms {
+    std::array<std::pair<KeyField, QByteArrayView>, KeyFieldCount> terms;
+    int count = 0;
+    void add(KeyField k, QByteArrayView value) { terms[static_cast<size_t>(count++)] = {k, value}; }
+};
+
 // The keys of CLIENTINFO held in memory for the lookups of one import, kept up to date with the rows
 // the import writes: the lookups are then those of the statement "... WHERE (k1 = ?) OR (k2 = ?) ..."
-// taking the earliest stored row, without a table scan per imported row.
+// taking the earliest stored row, without a table scan per imported row. Only the keys a rule looks
+// up are held. Values compare as the columns do (COLLATE NOCASE: ASCII letters without case).
 class ContactKeyIndex {
 public:
-    explicit ContactKeyIndex(db::Connection &conn);
-    // The ClientID of the earliest row matching any (key, value) term; empty when none matches.
-    QString find(const std::vector<std::pair<KeyField, QString>> &terms) const;
-    void add(qint64 rowid, const QString &clientID, const std::array<QString, KeyFieldCount> &keys);
-    void setKey(const QString &clientID, KeyField k, const QString &value);
+    ContactKeyIndex(db::Connection &conn, const std::array<bool, KeyFieldCount> &keys);
+    // The rowid of the earliest row matching any term; -1 when none matches.
+    qint64 find(const KeyTerms &terms) const;
+    void add(qint64 rowid, const std::array<QByteArrayView, KeyFieldCount> &keys);
+    void setKey(qint64 rowid, KeyField k, QByteArrayView value);
 
 private:
-    struct Row {
-        qint64 rowid = 0;
-        std::array<QString, KeyFieldCount> keys;
-    };
-    QHash<QString, Row> m_rows;                                             // by normalised ClientID
-    QHash<qint64, QString> m_ids;                                           // rowid -> ClientID
-    std::array<QHash<QString, std::vector<qint64>>, KeyFieldCount> m_byKey; // value -> rowids, ascending
+    const QByteArray &folded(QByteArrayView value) const;
+    std::array<bool, KeyFieldCount> m_used;
+    std::array<QHash<qint64, QByteArray>, KeyFieldCount> m_rows;                      // rowid -> key
+    std::array<QHash<QByteArray, QVarLengthArray<qint64, 1>>, KeyFieldCount> m_byKey; // key -> rowids, ascending
+    mutable QByteArray m_scratch;
 };
 
 // The identifiers of one import: the first from NewClientID ("KH"), each next one the previous with
-// its trailing number raised by one, made free by GetFreeClientID.
+// its trailing number raised by one, made free as GetFreeClientID does. The identifiers taken are
+// read once, at the first call: the import's transaction holds the write lock, so no other copy of
+// the program can add one meanwhile.
 class ClientIDSequence {
 public:
     ClientIDSequence(db::Connection &conn, const QDate &today) : m_conn(conn), m_today(today) {}
-    QString next();
+    // The next identifier as UTF-8, valid until the next call.
+    const QByteArray &next();
     // The identifier with its trailing run of digits raised by one (width kept, growing past 9...9).
     static QString stepped(const QString &id);
+    static void step(QByteArray &id);
 
 private:
+    bool isFree(const QByteArray &id) const;
+    void makeFree();
     db::Connection &m_conn;
     QDate m_today;
-    QString m_last;
+    QByteArray m_last;
+    QByteArray m_prefix; // what every identifier of this import starts with, upper-cased
+    QSet<QByteArray> m_taken; // upper-cased identifiers starting with the prefix
+    bool m_memory = false;    // false: the database answers (an identifier too short for the prefix rule)
+    bool m_upper = false;     // the identifiers have no lower-case letter to fold
 };
 
 struct ImportResult {
@@ -114,26 +133,56 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                              const std::vector<int> &duplicateRows, const ImportProgress &progress = {},
                              const QDate &today = QDate::currentDate());
 
-// Stores read vCard contacts. The caller owns the transaction.
+// Stores read vCard contacts. The caller owns the transaction and calls flush() before committing.
+//
+// With duplicate checks on, the rows a file adds are kept in memory (as the bytes they are written
+// with) and inserted by flush(), in the order the cards came, so they get the rowids they would have
+// got one by one: a later card of the same contact then changes the kept row instead of running an
+// UPDATE. What the database holds afterwards is the same.
 class VCardImporter {
 public:
-    VCardImporter(db::Connection &conn, const DuplicateRules &rules,
-                  const QDate &today = QDate::currentDate());
+    // Kept rows beyond maxPendingBytes are written at once, so a huge file stays within its memory.
+    VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today = QDate::currentDate(),
+                  qint64 maxPendingBytes = 48 << 20);
     ~VCardImporter();
     // One contact: a new row, or (unless noCheck) the earliest stored row matching a ticked rule is
     // overwritten with the card's non-empty values. True when a row was added, false when updated.
     // Raises db::Error.
     bool ImportVCardContact(const TVCard &card, bool noCheck);
+    // The same for a card read as bytes (the file loop).
+    bool ImportVCardContact(const TVCardBytes &card, bool noCheck);
+    // Inserts the kept rows. Raises db::Error.
+    void flush();
+
+    static constexpr int kColumns = 16; // the card columns after ClientName
 
 private:
-    QString insertCard(const TVCard &card);
+    using Values = std::array<QByteArrayView, kColumns>;
+    // A row kept for flush(): the identifier, the name and the card columns, one after the other.
+    struct PendingRow {
+        QByteArray bytes;
+        std::array<qint32, kColumns + 2> sizes; // -1: NULL
+        QByteArrayView field(int i) const;
+    };
+    bool store(QByteArrayView name, const Values &values, bool noCheck);
+    void insertCard(QByteArrayView name, const Values &values);
+    void insertRow(QByteArrayView id, QByteArrayView name, const Values &values);
+    void updateStored(qint64 rowid, bool hasName, QByteArrayView name, const Values &values);
+    static void keep(PendingRow &row, QByteArrayView id, QByteArrayView name, const Values &values);
+    std::deque<PendingRow> m_pending;
+    qint64 m_nextRowid = -1;   // the rowid the next added row gets
+    qint64 m_pendingFrom = 0;  // the rowid of m_pending.front()
+    qint64 m_pendingBytes = 0;
+    qint64 m_maxPendingBytes;
     db::Connection &m_conn;
     DuplicateRules m_rules;
     QDate m_today;
+    QByteArray m_todayText;
     ClientIDSequence m_ids;
     std::unique_ptr<ContactKeyIndex> m_index;
     std::unique_ptr<db::Statement> m_insert;
     QHash<quint32, std::shared_ptr<db::Statement>> m_updates; // by the set of columns written
+    QByteArray m_name, m_birthday;
 };
 
 // The vCard file loop: clears IsSelect, reads every card and stores it, progress after each card

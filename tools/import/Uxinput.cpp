@@ -865,17 +865,18 @@ int TFxinput::checkedClassID() const {
 bool TFxinput::writeStep(int done, int total) {
     if (OnWriteStep)
         OnWriteStep();
-    if (total > 0) {
-        GaugeF->setMaximum(total);
-        GaugeF->setValue(done);
-    } else {
-        GaugeF->setMaximum(10);
-        GaugeF->setValue(done % 11); // 1 to 10, then 0 again
-    }
-    // Keep the window alive (and "中止操作" clickable) without paying for it on every row.
+    // Keep the window alive (and "中止操作" clickable) without paying for it on every row: the gauge
+    // repaints itself on every change of its value, which costs more than writing a row.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastEvents >= 50) {
+    if (now - m_lastEvents >= 50 || done == 1) {
         m_lastEvents = now;
+        if (total > 0) {
+            GaugeF->setMaximum(total);
+            GaugeF->setValue(done);
+        } else {
+            GaugeF->setMaximum(10);
+            GaugeF->setValue(done % 11); // 1 to 10, then 0 again
+        }
         QCoreApplication::processEvents();
     }
     return !m_abort;

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 #include <QVariant>
 
 #include <vector>
@@ -54,6 +55,69 @@ enum class VCardLine {
 // Reads one line into `prop` (only meaningful when the result is Property).
 VCardLine readVCardLine(const QString &line, TVProperty &prop);
 
+// The 23 names the reader knows, in table order.
+enum class VCardName : quint8 {
+    Version, Nickname, N, FN, Email, Url, Adr, Tel, Org, Note, XVip, XPgpid, XMembers, XDesc, XTcDwqq, XMsn,
+    Bday, Title, XTagList, XWabGender, XQq, XWdjGroup, Categories
+};
+constexpr int kVCardNameCount = 23;
+
+// The bytes without the blanks QString::trimmed would take from either end.
+QByteArrayView trimmedUtf8(QByteArrayView v);
+
+// One card read from its UTF-8 lines, with the fields of TVCard as UTF-8 bytes. This is the reader
+// itself: TVCard converts its results to text. The import reads 100,000 cards through one object, so
+// the fields and buffers keep their memory from card to card and nothing is converted to QString.
+class TVCardBytes {
+public:
+    struct Address {
+        QByteArray street, locality, region, postalCode, country;
+    };
+    struct Property {
+        VCardName name;
+        int firstParam, paramCount, firstValue, valueCount;
+    };
+
+    // Clears every field, reads the lines up to END, then extracts the fields.
+    void parse(const QByteArrayView *lines, qsizetype count);
+    // Reads one more line into the properties (the layer under parse).
+    VCardLine readLine(QByteArrayView line);
+
+    const std::vector<Property> &properties() const { return m_properties; }
+    QByteArrayView param(const Property &p, int index) const {
+        return m_params[static_cast<size_t>(p.firstParam + index)];
+    }
+    // Empty at or past the end of the values.
+    QByteArrayView value(const Property &p, int index) const;
+    // The formatted name, else the given name followed by the family name.
+    void clientName(QByteArray &out) const;
+
+    QByteArray formattedName, givenName, familyName, nickname;
+    QByteArray email, organisation, pgpKey, url;
+    QByteArray mobilePhone, workPhone, homePhone, fax;
+    Address workAddress, homeAddress;
+    QByteArray note, qq, msn, title;
+    QByteArray gender; // "男", "女" or empty
+    QByteArray groups; // class path joined with "/"
+    QDate birthday;
+
+private:
+    void clear();
+    bool hasParam(const Property &p, const char *upperName) const;
+    const Property *first(VCardName name) const;
+    QByteArrayView firstValue(VCardName name) const;
+    void joinValues(const Property &p, char separator, QByteArray &out) const;
+    static QDate readBirthday(QByteArrayView text);
+    void extractAddresses();
+    void extractPhones();
+    void extractGroups();
+
+    std::vector<Property> m_properties;
+    std::vector<QByteArrayView> m_params;                 // into the lines
+    std::vector<std::pair<qsizetype, qsizetype>> m_values; // offset and size in m_scratch
+    QByteArray m_scratch;                                 // the decoded values
+};
+
 // One card read from its lines, with the contact fields the import takes.
 class TVCard {
 public:
@@ -78,14 +142,10 @@ public:
     QString groups; // class path joined with "/"
     QDate birthday; // null when the card has none or it does not read as a date
 
-private:
-    void clear();
-    const TVProperty *first(const QString &name) const;
-    QString firstValue(const QString &name) const;
-    void extractAddresses();
-    void extractPhones();
-    void extractGroups();
+    // The fields of a card read from bytes.
+    void assign(const TVCardBytes &card);
 
+private:
     std::vector<TVProperty> m_properties;
 };
 
