@@ -544,7 +544,13 @@ void AssignVCardField(TnewCard &card, const QString &fieldName, const QVariant &
             card.birthday = StrToDate(value.toString());
         return;
     }
-    const QString text = value.isNull() ? QString() : value.toString();
+    // Every value goes out on one line: a CR, LF or CR LF left in a value would end the property
+    // there and let the rest of the text (an address typed with a line break) read as lines of its
+    // own, or even close the card. The reader turns "\n" back into CR LF.
+    QString text = value.isNull() ? QString() : value.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
     struct Slot {
         const char *field;
         QString TnewCard::*slot;
@@ -569,9 +575,7 @@ void AssignVCardField(TnewCard &card, const QString &fieldName, const QVariant &
         {"HomeTel", &TnewCard::homePhone},
     };
     if (is("Remark")) {
-        card.note = variant == kVCardVariant91
-                        ? text
-                        : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+        card.note = text;
         return;
     }
     for (const Slot &s : kSlots)
