@@ -10,6 +10,10 @@ namespace qv {
 
 inline constexpr char kCheckInProduct[] = "qvbook";
 inline constexpr char kCheckInVersion[] = "5607";
+// The maker's addresses as shipped: the defaults of Config.ini [Update] CheckInURL (the update
+// service's check-in) and [Update] HomePage.
+inline constexpr char kCheckInURL[] = "https://www.halvorn.com/update/u_qvbook.php";
+inline constexpr char kHomePage[] = "https://www.halvorn.com/";
 
 // The machine details the check-in carries. On the other platform they came from WMI's operating-system
 // and first disk-drive objects; here from /etc/os-release, uname, /proc/meminfo and /sys/block.

@@ -1,5 +1,6 @@
 #include "Usettings.h"
 
+#include "Ucheckin.h"
 #include "Text.h"
 #include "Udm.h"
 
@@ -342,6 +343,8 @@ std::vector<SettingKey> buildTable() {
         D("Others", "LastBakDate", &LastBakDate),
         S("Others", "DiaryFontStr", QString()),
         B("Others", "IsViewDayTree", false),
+        S("Update", "CheckInURL", QString::fromLatin1(kCheckInURL)),
+        S("Update", "HomePage", QString::fromLatin1(kHomePage)),
         I("FPath", "Top", 10),
         I("FPath", "Left", 10),
     };

@@ -10,6 +10,8 @@
 #include "Udm.h"
 #include "Umanage.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -454,9 +456,11 @@ void TFDict::btnCloseClick() {
 int RunQvcity(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvcity"));
+    ApplicationTitle = QStringLiteral("城市名称调整工具");
     installQtMsgHandler();
     // The program folder is the current directory and the root of every path.
     const QString folder = QCoreApplication::applicationDirPath();
+    InstallQtTranslations(folder);
     QDir::setCurrent(folder);
     AppPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     TDM dm;

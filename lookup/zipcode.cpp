@@ -6,6 +6,8 @@
 #include "Udm.h"
 #include "Ulookupdb.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -246,7 +248,7 @@ void TfrmZipcode::btnFindClick() {
             searchCode(typed);
         }
     } catch (const std::exception &e) {
-        msgBox(QString::fromUtf8(e.what()), QCoreApplication::applicationName(), MsgIcon::Critical);
+        msgBox(QString::fromUtf8(e.what()), ApplicationTitle, MsgIcon::Critical);
     }
 }
 
@@ -320,9 +322,11 @@ void TfrmZipcode::setupColumns() {
 int RunQvfind(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlina查询小工具"));
+    ApplicationTitle = QApplication::applicationName();
     installQtMsgHandler();
     // The program folder is the current directory and the root of every path.
     const QString folder = QCoreApplication::applicationDirPath();
+    InstallQtTranslations(folder);
     QDir::setCurrent(folder);
     AppPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     TfrmZipcode w;

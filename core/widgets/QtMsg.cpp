@@ -37,7 +37,9 @@ MsgAnswer show(const MsgRequest &r) {
         return {ok ? MsgOk : MsgCancel, v};
     }
     QMessageBox box(parent);
-    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    box.setWindowTitle(r.caption.isEmpty() ? (ApplicationTitle.isEmpty() ? QApplication::applicationDisplayName()
+                                                                          : ApplicationTitle)
+                                            : r.caption);
     box.setText(r.text);
     switch (r.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
