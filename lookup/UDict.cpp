@@ -234,6 +234,14 @@ void TFDict::LoadAreaNodes(QTreeWidgetItem *node, const QString &province) {
         addNode(node, a, AreaNode);
 }
 
+void TFDict::ShowNodeCaption() {
+    QTreeWidgetItem *node = tvDict->currentItem();
+    if (node && !isProvince(node))
+        lblName->setText(QStringLiteral("%1 (%2)").arg(CurrentNodeText).arg(ListBox->count()));
+    else
+        lblName->setText(CurrentNodeText);
+}
+
 void TFDict::LoadCityList(const QString &province, const QString &area) {
     ListBox->clear();
     run([&] {
@@ -346,12 +354,22 @@ void TFDict::mniEditClick() {
         return;
     const bool province = isProvince(node);
     const QString parent = province ? QString() : node->parent()->text(0);
+    // A name that is taken would join two nodes' rows under one name while both nodes stay; deleting
+    // one of them would then delete the other's rows too.
+    bool taken = false;
+    if (!run([&] { taken = TreeNodeNameTaken(conn(), answer, province, parent); }))
+        return;
+    if (taken) {
+        msgBox(QStringLiteral("名称“%1”已经存在，请使用其它名称。").arg(answer), QStringLiteral("提示"),
+               MsgIcon::Information);
+        return;
+    }
     if (!run([&] { RenameTreeNodeRecords(conn(), answer, old, province, parent); }))
         return;
     node->setText(0, answer);
     if (node == tvDict->currentItem()) {
         CurrentNodeText = answer;
-        lblName->setText(province ? answer : QStringLiteral("%1 (%2)").arg(answer).arg(ListBox->count()));
+        ShowNodeCaption();
     }
 }
 
@@ -369,6 +387,7 @@ void TFDict::btnInsertClick() {
     }
     auto *item = new QListWidgetItem(dlg.City, ListBox);
     item->setData(kIdRole, id);
+    ShowNodeCaption();
 }
 
 void TFDict::btnEditClick() {
@@ -414,6 +433,7 @@ void TFDict::btnDeleteClick() {
         }))
         return;
     qDeleteAll(sel);
+    ShowNodeCaption();
 }
 
 void TFDict::MoveSelectedItems(const QString &direction) {

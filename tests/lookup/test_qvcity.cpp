@@ -455,3 +455,42 @@ TEST_F(QvcityTest, Screenshots) {
     QTest::qWait(20);
     EXPECT_TRUE(add.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/qvcity-city-dialog.png")));
 }
+
+TEST_F(QvcityTest, RenamingOntoATakenNameIsRefusedAndChangesNothing) {
+    TFDict w;
+    open(w);
+    struct Case {
+        const char *node, *answer;
+    } cases[] = {{"浙江省", "广东省"}, {"浙江省/宁波市", "杭州市"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.node);
+        select(w, QString::fromUtf8(c.node));
+        const auto before = dm.ADOCM.rows(QStringLiteral("SELECT ID, province, area FROM CODE ORDER BY ID"));
+        qv::pushMsgAnswer(qv::MsgOk, QString::fromUtf8(c.answer));
+        w.mniEditClick();
+        const auto log = qv::takeMsgLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].text, QStringLiteral("名称“%1”已经存在，请使用其它名称。").arg(QString::fromUtf8(c.answer)));
+        EXPECT_EQ(dm.ADOCM.rows(QStringLiteral("SELECT ID, province, area FROM CODE ORDER BY ID")), before);
+        EXPECT_TRUE(node(w, QString::fromUtf8(c.node)));
+    }
+    // The other province's areas are no reason to refuse an area name.
+    select(w, QStringLiteral("浙江省/宁波市"));
+    qv::pushMsgAnswer(qv::MsgOk, QStringLiteral("东莞市"));
+    w.mniEditClick();
+    EXPECT_TRUE(node(w, QStringLiteral("浙江省/东莞市")));
+}
+
+TEST_F(QvcityTest, AreaCaptionCountFollowsAddAndDelete) {
+    TFDict w;
+    open(w);
+    select(w, QStringLiteral("浙江省/宁波市"));
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (1)"));
+    answerDialog({{"edtCity", "江北区"}});
+    w.btnInsertClick();
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (2)"));
+    selectRows(w, {0});
+    qv::pushMsgAnswer(qv::MsgYes);
+    w.btnDeleteClick();
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (1)"));
+}
