@@ -106,6 +106,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitTools();
     InitChecks();
     InitLookups();
+    InitWindow();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -655,7 +656,8 @@ void TFmain::buildCentral() {
     FXCale->ApplyMainWindowSettings();
     PnlCalendar->layout()->addWidget(FXCale);
     PnlCalendar->setMinimumHeight(kFXCaleHeight);
-    SplitterCalendar->setToolTip(QString::fromUtf8(kSplitterCaleHint));
+    // On the handle only: on the whole splitter it covered the calendar's own date hint.
+    SplitterCalendar->handle(1)->setToolTip(QString::fromUtf8(kSplitterCaleHint));
     SplitterCalendar->setHandleWidth(6);
     SplitterCalendar->setStretchFactor(0, 1);
     SplitterCalendar->setStretchFactor(1, 0);
@@ -1184,6 +1186,7 @@ void TFmain::BXItemShowLoginClick() {
 
 void TFmain::BXItemMainClick() {
     if (menuBar()->isVisible()) {
+        KeepMenuShortcuts();
         menuBar()->hide();
     } else {
         menuBar()->show();
@@ -1208,6 +1211,13 @@ void TFmain::changeEvent(QEvent *event) {
             if (isMinimized())
                 SysCommandMinimize();
         });
+    } else if (event->spontaneous() && wasMinimized && !isMinimized() && !MainFormShown &&
+               !FQuietUntil.hasExpired()) {
+        // Some window managers map a window that asked to start iconic as a normal one first: that is
+        // no restore by the user and asks no login; the window goes back to the task bar.
+        m_hiding = true;
+        setWindowState(windowState() | Qt::WindowMinimized);
+        m_hiding = false;
     } else if (event->spontaneous() && wasMinimized && !isMinimized() && !MainFormShown &&
                !m_restorePending && !Flogin) {
         // Hidden without a tray the window sits minimised on the task bar; restored from there it
@@ -1720,12 +1730,9 @@ void TFmain::LoadSettings() {
     };
 
     // 1. placement
-    const bool maximised = rd("Path", "WindowState").toString() == QLatin1String("wsMaximized");
-    move(rd("Path", "Left").toInt(), rd("Path", "Top").toInt());
-    if (maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        resize(rd("Path", "Width").toInt(), rd("Path", "Height").toInt());
+    RestorePlacement(QRect(rd("Path", "Left").toInt(), rd("Path", "Top").toInt(), rd("Path", "Width").toInt(),
+                           rd("Path", "Height").toInt()),
+                     rd("Path", "WindowState").toString() == QLatin1String("wsMaximized"));
     if (StartMinimized && isVisible())
         setWindowState(windowState() | Qt::WindowMinimized);
 
@@ -1822,11 +1829,10 @@ void TFmain::SaveSettings() {
     };
     for (int i = 0; i < 4; ++i)
         WriteSetting(ini, QStringLiteral("Custom"), QStringLiteral("Edit%1").arg(i + 1), FCustomEdit[i]);
-    const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    const QPoint framePos = isMaximized() ? normalGeometry().topLeft() : pos();
+    const QRect normal = SavedPlacement();
     wr("Path", "WindowState", isMaximized() ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
-    wr("Path", "Top", framePos.y());
-    wr("Path", "Left", framePos.x());
+    wr("Path", "Top", normal.y());
+    wr("Path", "Left", normal.x());
     wr("Path", "Height", normal.height());
     wr("Path", "Width", normal.width());
     wr("ToolBar", "ToolEnable", BXItemToolBar->isChecked());

@@ -126,7 +126,9 @@ bool StartQvbook(const QString &programFile) {
     } else if (TrayAvailable && TrayAvailable()) {
         main->StartHidden();
     } else {
-        // No notification area to start in: the window starts minimised on the task bar.
+        // No notification area to start in: the window starts minimised on the task bar, and the login
+        // owed waits for the user's first restore from there.
+        main->FQuietUntil = QDeadlineTimer(TFmain::HiddenStartQuietMs);
         main->showMinimized();
         MainFormShown = false;
     }

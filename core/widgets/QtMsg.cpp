@@ -3,8 +3,11 @@
 #include "Msg.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace qv {
 namespace {
@@ -32,9 +35,9 @@ int fromQt(int b) {
 MsgAnswer show(const MsgRequest &r) {
     QWidget *parent = QApplication::activeWindow();
     if (r.isInput) {
-        bool ok = false;
-        QString v = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal, r.inputValue, &ok);
-        return {ok ? MsgOk : MsgCancel, v};
+        std::unique_ptr<QInputDialog> box(CreateInputBox(r, parent));
+        const bool ok = box->exec() == QDialog::Accepted;
+        return {ok ? MsgOk : MsgCancel, box->textValue()};
     }
     QMessageBox box(parent);
     box.setWindowTitle(r.caption.isEmpty() ? (ApplicationTitle.isEmpty() ? QApplication::applicationDisplayName()
@@ -60,6 +63,20 @@ MsgAnswer show(const MsgRequest &r) {
 }
 
 } // namespace
+
+QInputDialog *CreateInputBox(const MsgRequest &r, QWidget *parent) {
+    auto *box = new QInputDialog(parent);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(r.caption);
+    box->setLabelText(r.text);
+    box->setTextValue(r.inputValue);
+    // The window system cuts a title wider than the window ("添加新分… 入窗口"): leave room for the
+    // title and the title bar's buttons.
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    const int titleRoom = fm.horizontalAdvance(r.caption) + 160;
+    box->setMinimumWidth(qMax(320, titleRoom));
+    return box;
+}
 
 void installQtMsgHandler() { setMsgHandler(show); }
 

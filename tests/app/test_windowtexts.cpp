@@ -1,12 +1,14 @@
 // What a Chinese-speaking user reads and meets in the windows: Qt's own texts, the program's title,
 // captions that fit, placement across restarts, counts that follow changes, help pages.
-#include "AppFixture.h"
+#include "ListFixture.h"
 
 #include "QtTranslations.h"
 #include "Uuser.h"
 #include "Uuser_add.h"
 
 #include <QFontMetrics>
+#include <QMenuBar>
+#include <QScreen>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +25,21 @@ QString shot(const QString &name) {
 }
 
 class WindowTexts : public AppTest {};
+
+class MainWindowBehaviour : public qvtest::ListTest {
+protected:
+    void seedTwoClasses() {
+        seed([](db::Connection &c) {
+            addClass(c, 1, 0, "朋友", 1, 0, 0);
+            addClass(c, 2, 0, "同事", 2, 0, 99); // a stale stored count
+            addContact(c, "K1", "张三", 1);
+            addContact(c, "K2", "李四", 1);
+            addContact(c, "K3", "王五", 1);
+            addContact(c, "K4", "赵六", 2);
+            addContact(c, "K5", "阿明");
+        });
+    }
+};
 
 } // namespace
 
@@ -69,4 +86,90 @@ TEST_F(WindowTexts, QtOwnButtonsReadChinese) {
     EXPECT_TRUE(ok.button(QMessageBox::Ok)->text().startsWith("确定"));
     box.show();
     EXPECT_TRUE(box.grab().save(shot("qt_box_chinese")));
+}
+
+TEST_F(MainWindowBehaviour, CountsFollowADeleteAndAnImport) {
+    seedTwoClasses();
+    startAndLoad();
+    focus(root());
+    focus(node(1));
+    EXPECT_EQ(Fmain->RzSP1->text(), "记录数为: 3");
+    EXPECT_EQ(root()->text(0), "所有记录 (5)");
+    pushMsgAnswer(MsgYes);
+    Fmain->BtnDelClick();
+    ASSERT_EQ(query().recordCount(), 2);
+    EXPECT_EQ(Fmain->RzSP1->text(), "记录数为: 2");
+    EXPECT_EQ(node(1)->text(0), "朋友 (2)");
+    EXPECT_EQ(root()->text(0), "所有记录 (4)");
+
+    // An import's classes: every stored count is counted again before the tree reloads.
+    EXPECT_EQ(node(2)->text(0), "同事 (99)");
+    Fmain->RecountClasses();
+    Fmain->actStRefreshExecute();
+    waitForTree();
+    EXPECT_EQ(node(2)->text(0), "同事 (1)");
+    EXPECT_EQ(node(1)->text(0), "朋友 (2)");
+}
+
+TEST_F(MainWindowBehaviour, PlacementReadsBackAsSavedAndStaysOnTheScreen) {
+    startAndLoad();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    Fmain->show();
+    Fmain->setGeometry(QRect(avail.topLeft() + QPoint(100, 120), QSize(700, 500)));
+    settle();
+    const QRect placed = Fmain->geometry();
+    Fmain->SaveSettings();
+    // Restarts: the window comes back where it was, however often.
+    for (int run = 0; run < 2; ++run) {
+        Fmain->setGeometry(QRect(avail.topLeft() + QPoint(300, 300), QSize(400, 300)));
+        Fmain->LoadSettings();
+        EXPECT_EQ(Fmain->geometry(), placed) << "run " << run;
+        Fmain->SaveSettings();
+    }
+    struct Case {
+        const char *name;
+        QRect saved;
+    } cases[] = {{"far above and left", QRect(-5000, -4000, 700, 500)},
+                 {"below the screen", QRect(avail.left() + 10, avail.bottom() + 900, 700, 500)},
+                 {"at the very top", QRect(avail.left() + 10, avail.top(), 700, 500)},
+                 {"larger than the screen", QRect(0, 0, avail.width() * 2, avail.height() * 2)}};
+    for (const Case &c : cases) {
+        const QRect r = TFmain::VisiblePlacement(c.saved);
+        EXPECT_TRUE(avail.contains(r)) << c.name;
+        EXPECT_GT(r.top(), avail.top()) << c.name << ": room for the title bar";
+    }
+}
+
+TEST_F(MainWindowBehaviour, HiddenMenuBarComesBackAndItsShortcutsLive) {
+    startAndLoad();
+    Fmain->show();
+    Fmain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Fmain));
+    Fmain->BXItemMainClick();
+    ASSERT_FALSE(Fmain->menuBar()->isVisible());
+    EXPECT_TRUE(Fmain->actions().contains(Fmain->BXItemEmpty)) << "Ctrl+N outlives the hidden bar";
+    EXPECT_TRUE(Fmain->actions().contains(Fmain->BXItemHelp));
+    QTest::keyClick(Fmain, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(Fmain->menuBar()->isVisible());
+}
+
+TEST_F(MainWindowBehaviour, HiddenStartWithoutATrayWaitsForTheUsersRestore) {
+    TrayAvailable = [] { return false; };
+    writeConfig("[Others]\nIsMinToTaskbar=1\n");
+    addUser("bob", "pw");
+    ASSERT_TRUE(start());
+    settle();
+    EXPECT_TRUE(Fmain->isMinimized());
+    // The window manager maps the new window normal for a moment: no login, back to the task bar.
+    Fmain->windowHandle()->setWindowState(Qt::WindowNoState);
+    settle();
+    EXPECT_TRUE(takeModalLog().isEmpty());
+    EXPECT_TRUE(Fmain->isMinimized());
+    EXPECT_FALSE(MainFormShown);
+
+    Fmain->FQuietUntil = QDeadlineTimer(0); // later: the user restores it
+    Fmain->windowHandle()->setWindowState(Qt::WindowNoState);
+    settle();
+    EXPECT_EQ(takeModalLog(), QStringList{"Flogin"});
+    EXPECT_TRUE(Fmain->isMinimized()) << "the cancelled login leaves it on the task bar";
 }
