@@ -4,6 +4,7 @@
 #include "ModalHook.h"
 #include "Msg.h"
 #include "PaintGradient.h"
+#include "UHelp.h"
 #include "UIcons.h"
 #include "URange.h"
 #include "Udm.h"
@@ -24,6 +25,7 @@ TFuser *Fuser = nullptr;
 TFuser::TFuser(QWidget *parent) : QDialog(parent) {
     Fuser = this;
     setObjectName(QStringLiteral("Fuser"));
+    InstallHelpKey(this, QStringLiteral("User.htm"));
     setWindowTitle(QStringLiteral("设置用户及密码"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);

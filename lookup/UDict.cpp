@@ -3,14 +3,14 @@
 #include "ModalHook.h"
 #include "Msg.h"
 #include "QtMsg.h"
+#include "QtTranslations.h"
 #include "UAddDict.h"
+#include "UHelp.h"
 #include "ULookupUi.h"
 #include "UPro.h"
 #include "Ucitydata.h"
 #include "Udm.h"
 #include "Umanage.h"
-
-#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +51,7 @@ template <class F> bool TFDict::run(F &&f) {
 
 TFDict::TFDict(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FDict"));
+    InstallHelpKey(this, QStringLiteral("Qvcity.htm"));
     setWindowTitle(QStringLiteral("城市名称调整工具"));
     resize(660, 500);
     auto *lay = new QVBoxLayout(this);

@@ -3,10 +3,10 @@
 #include "DatasetModel.h"
 #include "Msg.h"
 #include "QtMsg.h"
+#include "QtTranslations.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Ulookupdb.h"
-
-#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +80,7 @@ void TRoundPanel::paintEvent(QPaintEvent *) {
 
 TfrmZipcode::TfrmZipcode(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmZipcode"));
+    InstallHelpKey(this, QStringLiteral("Qvfind.htm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Orlina查询工具 V1.41 [%1]").arg(QString::fromLatin1(kMakerDomain)));
