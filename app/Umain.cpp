@@ -674,7 +674,7 @@ void TFmain::buildCentral() {
     PCPYfilter->setDocumentMode(true);
     PCPYfilter->setExpanding(false);
     PCPYfilter->setUsesScrollButtons(true);
-    PCPYfilter->addTab(QStringLiteral("All"));
+    PCPYfilter->addTab(QStringLiteral("全部")); // the filter "All"
     for (char c = 'A'; c <= 'Z'; ++c)
         PCPYfilter->addTab(QString(QLatin1Char(c)));
     rl->addWidget(PCPYfilter);

@@ -384,7 +384,7 @@ public:
     QWidget *PnlCalendar;    // the month calendar frame goes here
     TFCale *FXCale;          // the month calendar of the main window
     QWidget *PnlRight;
-    QTabBar *PCPYfilter;      // pinyin initial tabs: "All", "A".."Z"
+    QTabBar *PCPYfilter;      // pinyin initial tabs: "全部" (the filter "All"), "A".."Z"
     QSplitter *SplitterGrid;  // grid panel and input panel
     QWidget *cxGridM;         // grid panel: the grid and the list view
     QTableView *cxGDB;        // contact grid over DM->QryViewClient

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <memory>
@@ -74,7 +75,9 @@ QInputDialog *CreateInputBox(const MsgRequest &r, QWidget *parent) {
     // title and the title bar's buttons.
     const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
     const int titleRoom = fm.horizontalAdvance(r.caption) + 160;
-    box->setMinimumWidth(qMax(320, titleRoom));
+    // The dialog takes its width from its layout: widen the edit (less the layout's margins).
+    if (auto *edit = box->findChild<QLineEdit *>())
+        edit->setMinimumWidth(qMax(300, titleRoom) - 24);
     return box;
 }
 

@@ -2,14 +2,26 @@
 // captions that fit, placement across restarts, counts that follow changes, help pages.
 #include "ListFixture.h"
 
+#include "QtMsg.h"
+#include "UContact.h"
+#include "UMsgDialog.h"
+#include "URange.h"
+#include "USOrder.h"
+#include "USelectClass.h"
+#include "UUpdate.h"
+#include "Uinfo.h"
+#include "Urepass.h"
 #include "QtTranslations.h"
 #include "Uuser.h"
 #include "Uuser_add.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScreen>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -172,4 +184,91 @@ TEST_F(MainWindowBehaviour, HiddenStartWithoutATrayWaitsForTheUsersRestore) {
     settle();
     EXPECT_EQ(takeModalLog(), QStringList{"Flogin"});
     EXPECT_TRUE(Fmain->isMinimized()) << "the cancelled login leaves it on the task bar";
+}
+
+TEST_F(WindowTexts, InputBoxIsWideEnoughForItsTitle) {
+    MsgRequest r;
+    r.isInput = true;
+    r.caption = "添加新分组输入窗口";
+    r.text = "请输入新的分组名称";
+    std::unique_ptr<QInputDialog> box(CreateInputBox(r, nullptr));
+    box->show();
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(box->width(), fm.horizontalAdvance(r.caption) + 120) << "room for the title and its buttons";
+    EXPECT_EQ(box->windowTitle(), r.caption);
+    EXPECT_TRUE(box->grab().save(shot("app_input_box")));
+}
+
+TEST_F(MainWindowBehaviour, CompanyAddressBlockNamesWhatItsListsHold) {
+    seed([](db::Connection &c) {
+        addContact(c, "K1", "张三");
+        c.exec("UPDATE CLIENTINFO SET COProvince = '浙江省', COCountry = '杭州市', COCity = '西湖区' WHERE ClientID = 'K1'");
+    });
+    startAndLoad();
+    focus(root());
+    Fmain->resize(1100, 760);
+    Fmain->show();
+    Fmain->PageControlM->setCurrentWidget(Fmain->TabSheetCo);
+    settle();
+    QHash<QString, QString> captionOf; // editor name -> its label
+    for (QLabel *l : Fmain->TabSheetCo->findChildren<QLabel *>())
+        if (l->buddy())
+            captionOf.insert(l->buddy()->objectName(), l->text());
+    // The area list holds cities (CODE.area such as 杭州市), the city list districts.
+    EXPECT_EQ(captionOf.value("cxCCOArea"), "城市：");
+    EXPECT_EQ(captionOf.value("cxCCOCity"), "区域：");
+    for (const QString &caption : captionOf)
+        EXPECT_FALSE(caption.contains("国家")) << caption.toStdString();
+    EXPECT_TRUE(Fmain->grab().save(shot("editor-company")));
+}
+
+namespace {
+
+// Labels and buttons of a shown window whose text does not fit their width.
+QStringList cutTexts(QWidget &w) {
+    QStringList out;
+    for (QLabel *l : w.findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->wordWrap() || l->text().isEmpty() || l->text().startsWith('<') ||
+            !l->pixmap().isNull())
+            continue;
+        if (l->width() < l->fontMetrics().horizontalAdvance(l->text().split('\n').first()) - 1)
+            out << l->text();
+    }
+    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        QString t = b->text();
+        t.remove('&');
+        if (b->width() < b->fontMetrics().horizontalAdvance(t))
+            out << b->text();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(WindowTexts, SmallDialogsShowTheirWholeTexts) {
+    openDataModule();
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"app_repass", [] { return std::make_unique<TFrepass>(); }},
+        {"app_range", [] { return std::make_unique<TfRange>(); }},
+        {"app_sort_order", [] { return std::make_unique<TFSOrder>(&DM->ADOCM); }},
+        {"app_select_class", [] { return std::make_unique<TFSelectClass>(DM->ADOCM, QString()); }},
+        {"app_msg_dialog",
+         [] { return std::make_unique<TFMsgDialog>(1, "当前记录没有选择分组名称，是否要直接保存记录。"); }},
+        {"app_upgrade", [] { return std::make_unique<TFupgrade>(); }},
+        {"app_contact_entry", [] { return std::make_unique<TFContact>(DM->ADOCM, &DM->QryContact); }},
+        {"app_info", [] { return std::make_unique<TFinfo>(DM->ADOCM, QString()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.make();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutTexts(*w), QStringList{});
+        EXPECT_TRUE(w->grab().save(shot(QString::fromLatin1(c.name))));
+    }
 }
