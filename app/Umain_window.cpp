@@ -114,13 +114,10 @@ QRect TFmain::VisiblePlacement(const QRect &saved) {
 void TFmain::RestorePlacement(const QRect &client, bool maximised) {
     // Saved and restored as the client area both ways: the frame's position saved and the client's
     // restored moved the window up by its title bar at every restart.
-    const QRect r = VisiblePlacement(client);
-    if (maximised) {
-        move(r.topLeft());
+    setGeometry(VisiblePlacement(client));
+    // Maximised on the screen of its normal place, which it returns to when restored.
+    if (maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        setGeometry(r);
-    }
 }
 
 QRect TFmain::SavedPlacement() const {

@@ -494,3 +494,19 @@ TEST_F(QvcityTest, AreaCaptionCountFollowsAddAndDelete) {
     w.btnDeleteClick();
     EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (1)"));
 }
+
+TEST_F(QvcityTest, ANameAnotherCopyAddedMeanwhileIsTakenToo) {
+    TFDict w;
+    open(w);
+    // A second copy of the editor adds a province this window's tree does not show yet.
+    qv::db::Connection other;
+    other.open(cityPath(), QString(), false, true);
+    other.exec(QStringLiteral("INSERT INTO CODE (short, province, area, city) VALUES ('苏', '江苏省', '南京市', '玄武区')"));
+    select(w, QStringLiteral("广东省"));
+    qv::pushMsgAnswer(qv::MsgOk, QStringLiteral("江苏省"));
+    w.mniEditClick();
+    const auto log = qv::takeMsgLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].text, QStringLiteral("名称“江苏省”已经存在，请使用其它名称。"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM CODE WHERE province = '广东省'")).toInt(), 1);
+}
