@@ -4,6 +4,7 @@
 
 #include "QtMsg.h"
 #include "UContact.h"
+#include "UFloat.h"
 #include "UMsgDialog.h"
 #include "URange.h"
 #include "USOrder.h"
@@ -271,4 +272,18 @@ TEST_F(WindowTexts, SmallDialogsShowTheirWholeTexts) {
         EXPECT_EQ(cutTexts(*w), QStringList{});
         EXPECT_TRUE(w->grab().save(shot(QString::fromLatin1(c.name))));
     }
+}
+
+TEST_F(MainWindowBehaviour, FloatingWindowStartsClearOfTheMenusAndKeepsItsPlaceAfterwards) {
+    startAndLoad();
+    ASSERT_TRUE(Fmain->FFloat);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect f = Fmain->FFloat->frameGeometry();
+    EXPECT_TRUE(avail.contains(f));
+    EXPECT_GT(f.left(), avail.center().x()) << "the menus are at the top left";
+    // Once placed by the user, the saved place wins.
+    Fmain->FFloat->move(avail.topLeft() + QPoint(200, 300));
+    Fmain->FFloat->SavePosition();
+    TFFloat again;
+    EXPECT_EQ(again.pos(), avail.topLeft() + QPoint(200, 300));
 }

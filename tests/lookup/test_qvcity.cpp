@@ -5,6 +5,7 @@
 #include "UDict.h"
 #include "UPro.h"
 #include "Ucitydata.h"
+#include "zipcode.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -509,4 +511,23 @@ TEST_F(QvcityTest, ANameAnotherCopyAddedMeanwhileIsTakenToo) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].text, QStringLiteral("名称“江苏省”已经存在，请使用其它名称。"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM CODE WHERE province = '广东省'")).toInt(), 1);
+}
+
+TEST_F(QvcityTest, F1OpensTheToolsOwnHelpPages) {
+    QDir().mkpath(dir.path(QStringLiteral("help")));
+    for (const char *page : {"Qvcity.htm", "Qvfind.htm"}) {
+        QFile f(dir.path(QStringLiteral("help/") + QString::fromLatin1(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto pressF1 = [](QWidget &w) {
+        for (QShortcut *s : w.findChildren<QShortcut *>(QStringLiteral("HelpKey")))
+            if (s->key() == QKeySequence(Qt::Key_F1))
+                Q_EMIT s->activated();
+    };
+    TFDict city;
+    pressF1(city);
+    qv::TfrmZipcode find;
+    pressF1(find);
+    EXPECT_EQ(opened, (QStringList{dir.path(QStringLiteral("help/Qvcity.htm")),
+                                   dir.path(QStringLiteral("help/Qvfind.htm"))}));
 }
