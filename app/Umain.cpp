@@ -54,8 +54,6 @@ namespace {
 
 constexpr const char *kReady = "qvReady";
 constexpr const char *kAllowed = "gradeAllowed";
-// The maker's product page, opened once at the first run when the machine is online.
-const QString kProductPage = QStringLiteral("https://www.halvorn.com/qvbook/");
 const QString kToolBarsKey = QStringLiteral("ToolBars");
 
 qint64 tickCount() {
@@ -1800,7 +1798,7 @@ void TFmain::LoadSettings() {
 
     // 8. first run
     if (rd("View", "First").toBool() && !ReadOnlyMedia && IsConnectedToInternet()) {
-        ShellOpen(kProductPage);
+        ShellOpen(rd("Update", "ProductPage").toString());
         WriteSetting(ini, QStringLiteral("View"), QStringLiteral("First"), false);
     }
 

@@ -345,6 +345,7 @@ std::vector<SettingKey> buildTable() {
         B("Others", "IsViewDayTree", false),
         S("Update", "CheckInURL", QString::fromLatin1(kCheckInURL)),
         S("Update", "HomePage", QString::fromLatin1(kHomePage)),
+        S("Update", "ProductPage", QString::fromLatin1(kProductPage)),
         I("FPath", "Top", 10),
         I("FPath", "Left", 10),
     };

@@ -287,3 +287,13 @@ TEST_F(MainWindowBehaviour, FloatingWindowStartsClearOfTheMenusAndKeepsItsPlaceA
     TFFloat again;
     EXPECT_EQ(again.pos(), avail.topLeft() + QPoint(200, 300));
 }
+
+TEST_F(WindowTexts, FirstRunOpensTheProductPageOfTheSettings) {
+    if (!IsConnectedToInternet())
+        GTEST_SKIP() << "the first-run page opens only when the machine is online";
+    writeConfig("[View]\nFirst=1\n[Update]\nProductPage=https://example.org/qv-product\n");
+    ASSERT_TRUE(start());
+    settle();
+    EXPECT_TRUE(opened.contains("https://example.org/qv-product")) << opened.join(",").toStdString();
+    EXPECT_FALSE(opened.contains("https://www.halvorn.com/qvbook/"));
+}
