@@ -2,10 +2,15 @@
 // what a user types, the viewer shows pages with contents and search, and F1 opens each window's page.
 #include "AppFixture.h"
 
+#include "UContact.h"
 #include "UHelp.h"
+#include "URange.h"
+#include "USOrder.h"
+#include "USelectClass.h"
 #include "Ubak.h"
 #include "Ubatch.h"
 #include "UReplace.h"
+#include "Urepass.h"
 #include "Uuser.h"
 #include "Uuser_add.h"
 #include "Uxinput.h"
@@ -200,6 +205,11 @@ TEST_F(HelpTest, F1InEachWindowOpensItsOwnPage) {
         {"Input.htm", [] { return std::make_unique<TFxinput>(); }},
         {"Batch.htm", [] { return std::make_unique<TFbatch>(QStringList{}, TViewQuery{}); }},
         {"Replace.htm", [] { return std::make_unique<TFReplace>(QStringList{}, TViewQuery{}); }},
+        {"ContactLog.htm", [] { return std::make_unique<TFContact>(DM->ADOCM, &DM->QryContact); }},
+        {"Search.htm", [] { return std::make_unique<TFSOrder>(&DM->ADOCM); }},
+        {"Class.htm", [] { return std::make_unique<TFSelectClass>(DM->ADOCM, QString()); }},
+        {"User.htm", [] { return std::make_unique<TFrepass>(); }},
+        {"User.htm", [] { return std::make_unique<TfRange>(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.topic);
