@@ -111,6 +111,8 @@ TFhelp::TFhelp(const QString &folder, QWidget *parent) : QWidget(parent, Qt::Win
     setObjectName(QStringLiteral("Fhelp"));
     setWindowTitle(QStringLiteral("Orlina通讯录 帮助"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // An open help window does not keep a tool running whose own window was closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(6, 6, 6, 6);
 

@@ -297,3 +297,22 @@ TEST_F(WindowTexts, FirstRunOpensTheProductPageOfTheSettings) {
     EXPECT_TRUE(opened.contains("https://example.org/qv-product")) << opened.join(",").toStdString();
     EXPECT_FALSE(opened.contains("https://www.halvorn.com/qvbook/"));
 }
+
+TEST_F(MainWindowBehaviour, RefreshAskedForWhileTheTreeLoadsRunsAfterIt) {
+    seedTwoClasses();
+    startAndLoad();
+    const auto before = tree().loaded;
+    int loads = 0;
+    tree().loaded = [&] {
+        ++loads;
+        if (before)
+            before();
+    };
+    Fmain->actStRefreshExecute();
+    // A change while the loader reads (an import's new classes), and the refresh that follows it.
+    DM->ADOCM.exec("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer, RCount) VALUES (7, 0, '新分组', 9, 0, 0)");
+    Fmain->actStRefreshExecute();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads == 2 && !tree().loaderRunning(); }, 10000)) << loads;
+    EXPECT_TRUE(node(7));
+    tree().loaded = before;
+}
