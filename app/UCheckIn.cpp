@@ -1,5 +1,7 @@
 #include "UCheckIn.h"
 
+#include "Usettings.h"
+
 #include "ModalHook.h"
 #include "Msg.h"
 #include "Shell.h"
@@ -19,7 +21,7 @@
 
 namespace qv {
 
-QString CheckInAddress = QString::fromLatin1(kCheckInURL);
+bool CheckInEnabled = true;
 
 namespace {
 
@@ -86,7 +88,12 @@ std::optional<QString> PostCheckIn(const QString &url, const QByteArray &body, i
 }
 
 TCheckIn::TCheckIn(QWidget *mainWindow, std::function<void()> closeMainWindow)
-    : QObject(mainWindow), m_mainWindow(mainWindow), m_closeMainWindow(std::move(closeMainWindow)) {}
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_closeMainWindow(std::move(closeMainWindow)) {
+    const IniFile ini(ConfigFilePath());
+    if (CheckInEnabled)
+        CheckInURL = ReadSetting(ini, QStringLiteral("Update"), QStringLiteral("CheckInURL")).toString();
+    HomePage = ReadSetting(ini, QStringLiteral("Update"), QStringLiteral("HomePage")).toString();
+}
 
 TCheckIn::~TCheckIn() {
     // A worker still waiting for the service gives up; its hand-over finds this object gone.

@@ -20,12 +20,8 @@
 
 namespace qv {
 
-// The maker's addresses: the check-in address of the update service and the home page.
-inline constexpr char kCheckInURL[] = "https://www.halvorn.com/update/u_qvbook.php";
-inline constexpr char kHomePage[] = "https://www.halvorn.com/";
-// The check-in address every TCheckIn starts with (kCheckInURL); empty sends no check-in. Tests point it
-// at a service of their own or clear it.
-extern QString CheckInAddress;
+// Off: every TCheckIn starts with an empty address and sends nothing (tests turn it off).
+extern bool CheckInEnabled;
 
 class TCheckIn : public QObject {
     Q_OBJECT
@@ -35,8 +31,9 @@ public:
     TCheckIn(QWidget *mainWindow, std::function<void()> closeMainWindow);
     ~TCheckIn() override;
 
-    QString CheckInURL = CheckInAddress; // http or https only
-    QString HomePage = QString::fromLatin1(kHomePage);
+    // From Config.ini [Update] CheckInURL and HomePage (the shipped addresses by default).
+    QString CheckInURL; // http or https only; empty sends nothing
+    QString HomePage;
     int TimeoutMs = 10000; // the whole exchange, connection included
     // The number of contact records; by default the CLIENTINFO rows on the data module's connection
     // (0 when it cannot be counted). Called on the worker.

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 
 namespace qv {
 namespace {
@@ -179,8 +180,13 @@ bool TClassTree::loaderRunning() const {
 }
 
 void TClassTree::actStRefreshExecute() {
-    if (loaderRunning())
-        return; // one loader at a time; the command is off while it runs
+    if (loaderRunning()) {
+        // One loader at a time. A refresh asked for meanwhile (a change made while the loader read)
+        // runs when it is done, so the tree does not stay at what the running loader read.
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshPending = false;
     {
         const QSignalBlocker block(m_tree);
         m_tree->clear();
@@ -199,10 +205,22 @@ void TClassTree::StartTreeFill() {
             loaded();
     };
     m_loader = t;
+    connect(t, &QThread::finished, this, &TClassTree::runPendingRefresh, Qt::QueuedConnection);
     t->start();
 }
 
+void TClassTree::runPendingRefresh() {
+    if (!m_refreshPending)
+        return;
+    if (loaderRunning()) {
+        QTimer::singleShot(10, this, &TClassTree::runPendingRefresh);
+        return;
+    }
+    actStRefreshExecute();
+}
+
 void TClassTree::StopTreeFill() {
+    m_refreshPending = false; // the window is closing: no loader after this one
     if (m_loader)
         m_loader->cancelAndWait();
 }

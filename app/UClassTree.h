@@ -120,7 +120,9 @@ private:
     db::Connection *m_conn;
     Actions m_actions;
     QPointer<TFillTreeThrd> m_loader;
+    void runPendingRefresh();
     bool m_collapseOne = false;
+    bool m_refreshPending = false; // a refresh was asked for while the loader ran
     bool m_quiet = false; // the tree is rearranged by a command: no focus road
 };
 

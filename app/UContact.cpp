@@ -2,6 +2,7 @@
 
 #include "ModalHook.h"
 #include "Msg.h"
+#include "UHelp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -66,6 +67,7 @@ QString minuteText(const QDateTime &d) {
 TFContact::TFContact(db::Connection &conn, db::Dataset *contacts, QWidget *parent)
     : QDialog(parent), m_conn(conn), m_contacts(contacts) {
     setObjectName(QStringLiteral("FContact"));
+    InstallHelpKey(this, QStringLiteral("ContactLog.htm"));
     setWindowTitle(QStringLiteral("联系记录"));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

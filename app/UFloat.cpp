@@ -23,10 +23,13 @@ TFFloat::TFFloat(QWidget *parent)
     IniFile ini(ConfigFilePath());
     QPoint pos(ReadSetting(ini, QStringLiteral("FPath"), QStringLiteral("Left")).toInt(),
                ReadSetting(ini, QStringLiteral("FPath"), QStringLiteral("Top")).toInt());
-    // A position left on a screen that is gone comes back to the primary one.
-    if (!QGuiApplication::screenAt(pos + QPoint(10, 10)))
+    // The first start (nothing saved), or a position left on a screen that is gone: the top right
+    // corner of the primary screen, clear of the main window's menus at the top left.
+    const bool saved = ini.valueExists(QStringLiteral("FPath"), QStringLiteral("Left")) &&
+                       ini.valueExists(QStringLiteral("FPath"), QStringLiteral("Top"));
+    if (!saved || !QGuiApplication::screenAt(pos + QPoint(10, 10)))
         if (QScreen *s = QGuiApplication::primaryScreen())
-            pos = s->availableGeometry().topLeft() + QPoint(10, 10);
+            pos = s->availableGeometry().topRight() + QPoint(-width() - 20, 40);
     move(pos);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ModalHook.h"
 #include "PaintGradient.h"
+#include "UHelp.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@ namespace qv {
 
 TfRange::TfRange(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fRange"));
+    InstallHelpKey(this, QStringLiteral("User.htm"));
     setWindowTitle(QStringLiteral("查看权限修改"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);

@@ -1,6 +1,7 @@
 #include "USOrder.h"
 
 #include "ModalHook.h"
+#include "UHelp.h"
 #include "Ufieldname.h"
 
 #include <QGridLayout>
@@ -16,6 +17,7 @@ constexpr int kDescRole = Qt::UserRole + 1;
 
 TFSOrder::TFSOrder(db::Connection *conn, QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FSOrder"));
+    InstallHelpKey(this, QStringLiteral("Search.htm"));
     setWindowTitle(QStringLiteral("选择排序窗口"));
     if (conn) {
         try {

@@ -1,5 +1,6 @@
 #include "USelectClass.h"
 
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@ TFSelectClass::TFSelectClass(db::Connection &conn, const QString &clientID, std:
                              QWidget *parent)
     : QDialog(parent), m_conn(conn) {
     setObjectName(QStringLiteral("FSelectClass"));
+    InstallHelpKey(this, QStringLiteral("Class.htm"));
     setWindowTitle(QStringLiteral("选择隶属分组"));
     auto *lay = new QVBoxLayout(this);
     auto *hint = new QLabel(QStringLiteral("请勾选当前记录所属的分组（可选多个）："), this);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -213,18 +214,27 @@ void ThvTrasOneInstComp::woken() {
         return;
     m_inWoken = true;
     const QPointer<ThvTrasOneInstComp> self(this);
-    msgBox(Text, Title.isEmpty() ? QGuiApplication::applicationDisplayName() : Title, MsgIcon::None, MsgOk);
+    msgBox(Text, Title.isEmpty() ? ApplicationTitle : Title, MsgIcon::None, MsgOk);
     if (self)
         m_inWoken = false;
 }
 
 // ---- the main program's guard ----
 
-bool StartSingleInstance() {
+QString ProgramFolderKey(const QString &programFolder) {
+    if (programFolder.isEmpty())
+        return {};
+    // One folder reached through a link or with a trailing "/" is still one installation.
+    const QString canonical = QFileInfo(programFolder).canonicalFilePath();
+    return QLatin1Char('@') + (canonical.isEmpty() ? QDir::cleanPath(programFolder) : canonical);
+}
+
+bool StartSingleInstance(const QString &programFolder) {
     if (!hvOne) {
+        const QString key = ProgramFolderKey(programFolder) + SingleInstanceScope;
         hvOne = new ThvTrasOneInstComp;
-        hvOne->SetMutex(QStringLiteral("2009-5-28-mutex") + SingleInstanceScope);
-        hvOne->SetMessage(QStringLiteral("2009-5-28-message") + SingleInstanceScope);
+        hvOne->SetMutex(QStringLiteral("2009-5-28-mutex") + key);
+        hvOne->SetMessage(QStringLiteral("2009-5-28-message") + key);
         hvOne->Text = QStringLiteral("程序已经在运行");
         hvOne->Loaded();
     }

@@ -4,7 +4,8 @@
 // The other platform's named mutex is a lock file named from `Mutex` (held with an advisory lock while
 // the guard is armed, so it is released by the system when a copy dies), and its broadcast window
 // message a local socket named from `Message`, on which the armed copy listens. Both live in the user's
-// runtime folder, so copies of other users do not meet.
+// runtime folder, so copies of other users do not meet; the program's names also carry its folder, so
+// copies of other installations do not meet either.
 #pragma once
 
 #include <QObject>
@@ -44,7 +45,7 @@ public:
     void SetEnabled(bool value);
 
     QString Text;  // shown by the running copy when woken; empty shows nothing
-    QString Title; // caption of that box; empty takes the application's title
+    QString Title; // caption of that box; empty takes the program's title (ApplicationTitle)
     // Called in the second copy before it ends.
     std::function<void()> OnAnotherInstance;
 
@@ -97,9 +98,13 @@ extern ThvTrasOneInstComp *hvOne;
 // test programs running side by side do not take each other for a running copy.
 extern QString SingleInstanceScope;
 
-// Creates and loads hvOne. False when another copy runs: it has been woken and this start ends here,
-// before the splash, the database and the login.
-bool StartSingleInstance();
+// The part of the guard's names that keys them by installation: "@" + the program folder's canonical
+// path; empty for an empty folder. Two installations in other folders run side by side.
+QString ProgramFolderKey(const QString &programFolder);
+// Creates and loads hvOne for the program in programFolder. False when another copy of that
+// installation runs: it has been woken and this start ends here, before the splash, the database and
+// the login.
+bool StartSingleInstance(const QString &programFolder = {});
 // Frees hvOne.
 void FinishSingleInstance();
 

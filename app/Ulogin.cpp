@@ -3,6 +3,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "PasswordHash.h"
+#include "UHelp.h"
 #include "UIcons.h"
 #include "Udm.h"
 #include "Umanage.h"
@@ -48,6 +49,7 @@ bool UserPasswordMatches(const QString &typed, const QString &stored, bool *isLe
 
 TFlogin::TFlogin(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Flogin"));
+    InstallHelpKey(this, QStringLiteral("Login.htm"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setWindowIcon(ProgramIcon());
     auto *lay = new QVBoxLayout(this);

@@ -55,8 +55,6 @@ namespace {
 
 constexpr const char *kReady = "qvReady";
 constexpr const char *kAllowed = "gradeAllowed";
-// The maker's product page, opened once at the first run when the machine is online.
-const QString kProductPage = QStringLiteral("https://www.halvorn.com/qvbook/");
 const QString kToolBarsKey = QStringLiteral("ToolBars");
 
 qint64 tickCount() {
@@ -113,6 +111,7 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent) {
     InitOrganiser();
     InitOptions();
     InitExchange();
+    InitWindow();
     // Commands whose windows are not there yet stay disabled. Only the window's own commands: the
     // buttons inside the editors and the docks' view toggles are no commands.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
@@ -662,7 +661,8 @@ void TFmain::buildCentral() {
     FXCale->ApplyMainWindowSettings();
     PnlCalendar->layout()->addWidget(FXCale);
     PnlCalendar->setMinimumHeight(kFXCaleHeight);
-    SplitterCalendar->setToolTip(QString::fromUtf8(kSplitterCaleHint));
+    // On the handle only: on the whole splitter it covered the calendar's own date hint.
+    SplitterCalendar->handle(1)->setToolTip(QString::fromUtf8(kSplitterCaleHint));
     SplitterCalendar->setHandleWidth(6);
     SplitterCalendar->setStretchFactor(0, 1);
     SplitterCalendar->setStretchFactor(1, 0);
@@ -679,7 +679,7 @@ void TFmain::buildCentral() {
     PCPYfilter->setDocumentMode(true);
     PCPYfilter->setExpanding(false);
     PCPYfilter->setUsesScrollButtons(true);
-    PCPYfilter->addTab(QStringLiteral("All"));
+    PCPYfilter->addTab(QStringLiteral("全部")); // the filter "All"
     for (char c = 'A'; c <= 'Z'; ++c)
         PCPYfilter->addTab(QString(QLatin1Char(c)));
     rl->addWidget(PCPYfilter);
@@ -1151,6 +1151,7 @@ void TFmain::BXItemShowLoginClick() {
 
 void TFmain::BXItemMainClick() {
     if (menuBar()->isVisible()) {
+        KeepMenuShortcuts();
         menuBar()->hide();
     } else {
         menuBar()->show();
@@ -1175,6 +1176,13 @@ void TFmain::changeEvent(QEvent *event) {
             if (isMinimized())
                 SysCommandMinimize();
         });
+    } else if (event->spontaneous() && wasMinimized && !isMinimized() && !MainFormShown &&
+               !FQuietUntil.hasExpired()) {
+        // Some window managers map a window that asked to start iconic as a normal one first: that is
+        // no restore by the user and asks no login; the window goes back to the task bar.
+        m_hiding = true;
+        setWindowState(windowState() | Qt::WindowMinimized);
+        m_hiding = false;
     } else if (event->spontaneous() && wasMinimized && !isMinimized() && !MainFormShown &&
                !m_restorePending && !Flogin) {
         // Hidden without a tray the window sits minimised on the task bar; restored from there it
@@ -1692,12 +1700,9 @@ void TFmain::LoadSettings() {
     };
 
     // 1. placement
-    const bool maximised = rd("Path", "WindowState").toString() == QLatin1String("wsMaximized");
-    move(rd("Path", "Left").toInt(), rd("Path", "Top").toInt());
-    if (maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        resize(rd("Path", "Width").toInt(), rd("Path", "Height").toInt());
+    RestorePlacement(QRect(rd("Path", "Left").toInt(), rd("Path", "Top").toInt(), rd("Path", "Width").toInt(),
+                           rd("Path", "Height").toInt()),
+                     rd("Path", "WindowState").toString() == QLatin1String("wsMaximized"));
     if (StartMinimized && isVisible())
         setWindowState(windowState() | Qt::WindowMinimized);
 
@@ -1765,7 +1770,7 @@ void TFmain::LoadSettings() {
 
     // 8. first run
     if (rd("View", "First").toBool() && !ReadOnlyMedia && IsConnectedToInternet()) {
-        ShellOpen(kProductPage);
+        ShellOpen(rd("Update", "ProductPage").toString());
         WriteSetting(ini, QStringLiteral("View"), QStringLiteral("First"), false);
     }
 
@@ -1794,11 +1799,10 @@ void TFmain::SaveSettings() {
     };
     for (int i = 0; i < 4; ++i)
         WriteSetting(ini, QStringLiteral("Custom"), QStringLiteral("Edit%1").arg(i + 1), FCustomEdit[i]);
-    const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    const QPoint framePos = isMaximized() ? normalGeometry().topLeft() : pos();
+    const QRect normal = SavedPlacement();
     wr("Path", "WindowState", isMaximized() ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
-    wr("Path", "Top", framePos.y());
-    wr("Path", "Left", framePos.x());
+    wr("Path", "Top", normal.y());
+    wr("Path", "Left", normal.x());
     wr("Path", "Height", normal.height());
     wr("Path", "Width", normal.width());
     wr("ToolBar", "ToolEnable", BXItemToolBar->isChecked());

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -355,6 +356,26 @@ public:
     QString FContactSQL;       // the statement the page last opened; empty until shown once
     db::Params FContactParams; // its values
 
+    // ---- window behaviour (Umain_window.cpp) ----
+    // Constructor: the menu bar's command gets a shortcut and a place in the bars' context menu.
+    void InitWindow();
+    // Before the menu bar hides: its items' shortcuts go on working.
+    void KeepMenuShortcuts();
+    // The saved client area moved and cut so that it, and room for the title bar, lie on a screen.
+    static QRect VisiblePlacement(const QRect &saved);
+    // The client area both ways (the settings' [Path] Left/Top/Width/Height).
+    void RestorePlacement(const QRect &client, bool maximised);
+    QRect SavedPlacement() const;
+    // After records were deleted or added: the record count, the focused node's and the root's count.
+    void RefreshCounts();
+    // After an import: every class's stored count (administrators; the tree shows the stored counts).
+    void RecountClasses();
+    int NodeContactCount(const class TCatalogItem *node);
+    // A hidden start without a tray: for this long a restore by the window system is taken for its
+    // own placement of the new window, not for the user's, and asks no login.
+    static int HiddenStartQuietMs;
+    QDeadlineTimer FQuietUntil; // until then such a restore is ignored (expired: none)
+
     // ---- look-ups and tools (Umain_lookup.cpp) ----
     // Constructor, after InitEditor: the address blocks, the look-up buttons, import and record jobs.
     void InitLookups();
@@ -458,7 +479,7 @@ public:
     QWidget *PnlCalendar;    // the month calendar frame goes here
     TFCale *FXCale;          // the month calendar of the main window
     QWidget *PnlRight;
-    QTabBar *PCPYfilter;      // pinyin initial tabs: "All", "A".."Z"
+    QTabBar *PCPYfilter;      // pinyin initial tabs: "全部" (the filter "All"), "A".."Z"
     QSplitter *SplitterGrid;  // grid panel and input panel
     QWidget *cxGridM;         // grid panel: the grid and the list view
     QTableView *cxGDB;        // contact grid over DM->QryViewClient

@@ -734,6 +734,8 @@ void TFmain::BtnACKClick() {
         // The row is browsed again: the handler shows its bookkeeping.
         FLastClientID.clear();
         cxClientIDPropertiesChange();
+        if (wasInsert)
+            RefreshCounts();
     }
     if (!BXItemTEdit->isChecked()) {
         SetEditorsReadOnly(true);
@@ -996,6 +998,7 @@ void TFmain::BtnDelClick() {
             }
         } catch (const std::exception &) {
         }
+        RefreshCounts();
     }
     CurOperation = 0;
     FUpdatingRecord = false;

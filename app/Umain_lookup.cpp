@@ -371,8 +371,10 @@ void TFmain::BXItemImportClick() {
         NCheckPYClick();
     };
     execModal(&dlg);
-    if (dlg.imported())
+    if (dlg.imported()) {
+        RecountClasses();
         actStRefreshExecute(); // the tree, and with its focus the contact list
+    }
 }
 
 // ======== record jobs ========

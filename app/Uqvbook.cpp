@@ -5,6 +5,7 @@
 #include "ModalHook.h"
 #include "Msg.h"
 #include "QtMsg.h"
+#include "QtTranslations.h"
 #include "USplash.h"
 #include "Udm.h"
 #include "Ulogin.h"
@@ -46,8 +47,8 @@ bool checkSchema() {
 
 bool StartQvbook(const QString &programFile) {
     // 2. the two switches of the start
+    const QString folder = QFileInfo(programFile).absolutePath() + QLatin1Char('/');
     {
-        const QString folder = QFileInfo(programFile).absolutePath() + QLatin1Char('/');
         IniFile ini(folder + QStringLiteral("Config.ini"));
         IsViewSplash = ReadSetting(ini, QStringLiteral("Others"), QStringLiteral("IsViewSplash")).toBool();
         IsMinToTaskbar =
@@ -57,7 +58,7 @@ bool StartQvbook(const QString &programFile) {
     }
     LoginOwed = false;
     // A second copy wakes the running one and ends before the splash, the database and the login.
-    if (IsRunOne && !StartSingleInstance())
+    if (IsRunOne && !StartSingleInstance(folder))
         return false;
 
     // 3. one of three roads
@@ -125,7 +126,9 @@ bool StartQvbook(const QString &programFile) {
     } else if (TrayAvailable && TrayAvailable()) {
         main->StartHidden();
     } else {
-        // No notification area to start in: the window starts minimised on the task bar.
+        // No notification area to start in: the window starts minimised on the task bar, and the login
+        // owed waits for the user's first restore from there.
+        main->FQuietUntil = QDeadlineTimer(TFmain::HiddenStartQuietMs);
         main->showMinimized();
         MainFormShown = false;
     }
@@ -143,7 +146,9 @@ int RunQvbook(int argc, char **argv) {
     // 1. the application
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halvorn"));
+    // The name keys the user's own settings; the title is what the user reads.
     QApplication::setApplicationName(QStringLiteral("qvbook"));
+    ApplicationTitle = QStringLiteral("Orlina通讯录");
     // Hidden in the tray the program has no window; it ends when the main window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei"))) {
@@ -152,6 +157,7 @@ int RunQvbook(int argc, char **argv) {
         QApplication::setFont(f);
     }
     installQtMsgHandler();
+    InstallQtTranslations(QCoreApplication::applicationDirPath());
 
     if (StartQvbook(QApplication::applicationFilePath())) {
         QuitOnMainClose = true;

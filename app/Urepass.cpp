@@ -5,6 +5,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "PasswordHash.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Ulogin.h"
 
@@ -17,6 +18,7 @@ namespace qv {
 
 TFrepass::TFrepass(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frepass"));
+    InstallHelpKey(this, QStringLiteral("User.htm"));
     setWindowTitle(QStringLiteral("重置密码"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);

@@ -4,6 +4,7 @@
 #include "ModalHook.h"
 #include "Msg.h"
 #include "PaintGradient.h"
+#include "UHelp.h"
 #include "UIcons.h"
 #include "URange.h"
 #include "Udm.h"
@@ -11,6 +12,7 @@
 #include "Uuser_add.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,6 +25,7 @@ TFuser *Fuser = nullptr;
 TFuser::TFuser(QWidget *parent) : QDialog(parent) {
     Fuser = this;
     setObjectName(QStringLiteral("Fuser"));
+    InstallHelpKey(this, QStringLiteral("User.htm"));
     setWindowTitle(QStringLiteral("设置用户及密码"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
@@ -43,7 +46,7 @@ TFuser::TFuser(QWidget *parent) : QDialog(parent) {
     cxGridUser->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridUser->verticalHeader()->setDefaultSectionSize(22);
-    cxGridUser->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    cxGridUser->horizontalHeader()->setStretchLastSection(true);
     cxGridUser->setContextMenuPolicy(Qt::CustomContextMenu);
     m_model = new db::DatasetModel(&DM->QryUser, this);
     m_model->setCaption(QStringLiteral("UserName"), QStringLiteral("用户名"));
@@ -52,6 +55,7 @@ TFuser::TFuser(QWidget *parent) : QDialog(parent) {
     m_model->setCaption(QStringLiteral("RangeRefer"), QStringLiteral("查看权限"));
     m_model->setCaption(QStringLiteral("IsHide"), QStringLiteral("列表中隐藏"));
     cxGridUser->setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFuser::ShowUserColumns);
     body->addWidget(cxGridUser, 1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const QString &text) {
@@ -104,15 +108,27 @@ void TFuser::FormShow() {
     } catch (const std::exception &e) {
         msgError(QString::fromUtf8(e.what()));
     }
-    // The password hash, the hint and the internal columns stay out of sight.
-    for (const char *f : {"ID", "Password", "Help", "GradeID", "RememberPassword"}) {
-        const int col = q.fieldIndex(QString::fromLatin1(f));
-        if (col >= 0)
-            cxGridUser->setColumnHidden(col, true);
-    }
+    ShowUserColumns();
     actRange->setEnabled(UserGrade == 0);
     connect(cxGridUser->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFuser::syncCurrentRow, Qt::UniqueConnection);
+}
+
+void TFuser::ShowUserColumns() {
+    const db::Dataset &q = DM->QryUser;
+    QHeaderView *header = cxGridUser->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    for (int col = 0; col < m_model->columnCount(); ++col) {
+        const QString field = q.fieldName(col);
+        // Only the captioned columns are for the user: the password hash, the scrambled hint and
+        // the internal columns stay out of sight.
+        const bool shown = m_model->hasCaption(field);
+        cxGridUser->setColumnHidden(col, !shown);
+        if (shown) {
+            const QString caption = m_model->headerData(col, Qt::Horizontal).toString();
+            cxGridUser->setColumnWidth(col, fm.horizontalAdvance(caption) + 24);
+        }
+    }
 }
 
 void TFuser::syncCurrentRow() {

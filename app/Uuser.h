@@ -35,6 +35,9 @@ public:
 
 private:
     void syncCurrentRow();
+    // Hides the hash, the hint and the internal columns and fits the others to their captions; runs
+    // after every reopen of the query (a reopen resets the grid's columns).
+    void ShowUserColumns();
     db::DatasetModel *m_model;
 };
 

@@ -4,6 +4,7 @@
 #include "PaintGradient.h"
 #include "PasswordHash.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Umanage.h"
 #include "Uscramble.h"
@@ -90,6 +91,7 @@ TFuser_add::TFuser_add(QWidget *parent) : QDialog(parent) {
     connect(btnOK, &QPushButton::clicked, this, &TFuser_add::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TFuser_add::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("LoginUserAdd.htm"));
     connect(cboxGrade, &QComboBox::currentIndexChanged, this, &TFuser_add::cboxGradeChange);
     connect(edtUserName, &QLineEdit::textEdited, this,
             [this] { LimitUserText(edtUserName, QStringLiteral("用户名最大不能超过20位！")); });

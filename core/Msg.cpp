@@ -6,6 +6,9 @@
 #include <deque>
 
 namespace qv {
+
+QString ApplicationTitle;
+
 namespace {
 
 struct State {

@@ -39,6 +39,9 @@ struct MsgAnswer {
     QString input;
 };
 
+// The program's title: the caption of boxes that name none (the main program's is "Orlina通讯录").
+extern QString ApplicationTitle;
+
 using MsgHandler = std::function<MsgAnswer(const MsgRequest &)>;
 
 // Installs the handler that shows boxes (the widgets library does this at start).

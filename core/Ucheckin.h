@@ -10,6 +10,11 @@ namespace qv {
 
 inline constexpr char kCheckInProduct[] = "qvbook";
 inline constexpr char kCheckInVersion[] = "5607";
+// The maker's addresses as shipped: the defaults of Config.ini [Update] CheckInURL (the update
+// service's check-in), [Update] HomePage and [Update] ProductPage (opened at the first run).
+inline constexpr char kCheckInURL[] = "https://www.halvorn.com/update/u_qvbook.php";
+inline constexpr char kHomePage[] = "https://www.halvorn.com/";
+inline constexpr char kProductPage[] = "https://www.halvorn.com/qvbook/";
 
 // The machine details the check-in carries. On the other platform they came from WMI's operating-system
 // and first disk-drive objects; here from /etc/os-release, uname, /proc/meminfo and /sys/block.

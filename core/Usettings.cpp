@@ -1,5 +1,6 @@
 #include "Usettings.h"
 
+#include "Ucheckin.h"
 #include "Text.h"
 #include "Udm.h"
 
@@ -347,6 +348,9 @@ std::vector<SettingKey> buildTable() {
         D("Others", "LastBakDate", &LastBakDate),
         S("Others", "DiaryFontStr", QString()),
         B("Others", "IsViewDayTree", false),
+        S("Update", "CheckInURL", QString::fromLatin1(kCheckInURL)),
+        S("Update", "HomePage", QString::fromLatin1(kHomePage)),
+        S("Update", "ProductPage", QString::fromLatin1(kProductPage)),
         I("FPath", "Top", 10),
         I("FPath", "Left", 10),
     };

@@ -3,7 +3,9 @@
 #include "ModalHook.h"
 #include "Msg.h"
 #include "QtMsg.h"
+#include "QtTranslations.h"
 #include "UAddDict.h"
+#include "UHelp.h"
 #include "ULookupUi.h"
 #include "UPro.h"
 #include "Ucitydata.h"
@@ -49,6 +51,7 @@ template <class F> bool TFDict::run(F &&f) {
 
 TFDict::TFDict(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FDict"));
+    InstallHelpKey(this, QStringLiteral("Qvcity.htm"));
     setWindowTitle(QStringLiteral("城市名称调整工具"));
     resize(660, 500);
     auto *lay = new QVBoxLayout(this);
@@ -232,6 +235,14 @@ void TFDict::LoadAreaNodes(QTreeWidgetItem *node, const QString &province) {
         addNode(node, a, AreaNode);
 }
 
+void TFDict::ShowNodeCaption() {
+    QTreeWidgetItem *node = tvDict->currentItem();
+    if (node && !isProvince(node))
+        lblName->setText(QStringLiteral("%1 (%2)").arg(CurrentNodeText).arg(ListBox->count()));
+    else
+        lblName->setText(CurrentNodeText);
+}
+
 void TFDict::LoadCityList(const QString &province, const QString &area) {
     ListBox->clear();
     run([&] {
@@ -344,12 +355,22 @@ void TFDict::mniEditClick() {
         return;
     const bool province = isProvince(node);
     const QString parent = province ? QString() : node->parent()->text(0);
+    // A name that is taken would join two nodes' rows under one name while both nodes stay; deleting
+    // one of them would then delete the other's rows too.
+    bool taken = false;
+    if (!run([&] { taken = TreeNodeNameTaken(conn(), answer, province, parent); }))
+        return;
+    if (taken) {
+        msgBox(QStringLiteral("名称“%1”已经存在，请使用其它名称。").arg(answer), QStringLiteral("提示"),
+               MsgIcon::Information);
+        return;
+    }
     if (!run([&] { RenameTreeNodeRecords(conn(), answer, old, province, parent); }))
         return;
     node->setText(0, answer);
     if (node == tvDict->currentItem()) {
         CurrentNodeText = answer;
-        lblName->setText(province ? answer : QStringLiteral("%1 (%2)").arg(answer).arg(ListBox->count()));
+        ShowNodeCaption();
     }
 }
 
@@ -367,6 +388,7 @@ void TFDict::btnInsertClick() {
     }
     auto *item = new QListWidgetItem(dlg.City, ListBox);
     item->setData(kIdRole, id);
+    ShowNodeCaption();
 }
 
 void TFDict::btnEditClick() {
@@ -412,6 +434,7 @@ void TFDict::btnDeleteClick() {
         }))
         return;
     qDeleteAll(sel);
+    ShowNodeCaption();
 }
 
 void TFDict::MoveSelectedItems(const QString &direction) {
@@ -454,9 +477,11 @@ void TFDict::btnCloseClick() {
 int RunQvcity(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvcity"));
+    ApplicationTitle = QStringLiteral("城市名称调整工具");
     installQtMsgHandler();
     // The program folder is the current directory and the root of every path.
     const QString folder = QCoreApplication::applicationDirPath();
+    InstallQtTranslations(folder);
     QDir::setCurrent(folder);
     AppPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     TDM dm;

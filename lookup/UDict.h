@@ -39,6 +39,8 @@ public:
     void LoadProvinceTree();
     void LoadAreaNodes(QTreeWidgetItem *node, const QString &province);
     void LoadCityList(const QString &province, const QString &area);
+    // lblName: the node's name, for an area with its city count "%s (%d)".
+    void ShowNodeCaption();
     void MoveSelectedItems(const QString &direction);
 
 public Q_SLOTS:

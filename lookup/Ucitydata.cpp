@@ -184,6 +184,14 @@ void RenameTreeNodeRecords(db::Connection &conn, const QString &newName, const Q
                   {newName, province, oldName});
 }
 
+bool TreeNodeNameTaken(db::Connection &conn, const QString &name, bool isProvince, const QString &province) {
+    const QVariant n =
+        isProvince ? conn.scalar(QStringLiteral("SELECT count(*) FROM CODE WHERE (province = ?)"), {name})
+                   : conn.scalar(QStringLiteral("SELECT count(*) FROM CODE WHERE (province = ?) AND (area = ?)"),
+                                 {province, name});
+    return n.toInt() > 0;
+}
+
 void DeleteNodeRecords(db::Connection &conn, bool isProvince, const QString &province, const QString &area) {
     if (isProvince)
         conn.exec(QStringLiteral("DELETE FROM CODE WHERE (province = ?)"), {province});

@@ -57,6 +57,9 @@ void UpdateCityRecord(db::Connection &conn, qint64 id, const QString &area, cons
 // Province: every row of the old province name; area: every row of that province and old area name.
 void RenameTreeNodeRecords(db::Connection &conn, const QString &newName, const QString &oldName,
                            bool isProvince, const QString &province);
+// True when a province of that name (isProvince), or an area of that name within the province, has rows:
+// a rename onto it would merge two nodes' rows under one name.
+bool TreeNodeNameTaken(db::Connection &conn, const QString &name, bool isProvince, const QString &province);
 // Every row of the province, or of the province's area.
 void DeleteNodeRecords(db::Connection &conn, bool isProvince, const QString &province, const QString &area);
 // Taxis := position (from 0) for each ID in list order, all or none.

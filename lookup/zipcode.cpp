@@ -3,6 +3,8 @@
 #include "DatasetModel.h"
 #include "Msg.h"
 #include "QtMsg.h"
+#include "QtTranslations.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Ulookupdb.h"
 
@@ -78,6 +80,7 @@ void TRoundPanel::paintEvent(QPaintEvent *) {
 
 TfrmZipcode::TfrmZipcode(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmZipcode"));
+    InstallHelpKey(this, QStringLiteral("Qvfind.htm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Orlina查询工具 V1.41 [%1]").arg(QString::fromLatin1(kMakerDomain)));
@@ -247,7 +250,7 @@ void TfrmZipcode::btnFindClick() {
             searchCode(typed);
         }
     } catch (const std::exception &e) {
-        msgBox(QString::fromUtf8(e.what()), QCoreApplication::applicationName(), MsgIcon::Critical);
+        msgBox(QString::fromUtf8(e.what()), ApplicationTitle, MsgIcon::Critical);
     }
 }
 
@@ -321,9 +324,11 @@ void TfrmZipcode::setupColumns() {
 int RunQvfind(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlina查询小工具"));
+    ApplicationTitle = QApplication::applicationName();
     installQtMsgHandler();
     // The program folder is the current directory and the root of every path.
     const QString folder = QCoreApplication::applicationDirPath();
+    InstallQtTranslations(folder);
     QDir::setCurrent(folder);
     AppPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     TfrmZipcode w;

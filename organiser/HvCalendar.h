@@ -177,6 +177,11 @@ public:
     }
     // The lines the hint shows for a day.
     QString HintText(TDateTime x) const;
+    // The month title as painted: its text, and its font and place, made smaller at narrow widths so
+    // that it stays clear of the arrows; the day numbers' font, smaller where two digits would touch.
+    QString TitleText() const;
+    QRect TitleTextRect(QFont *font = nullptr) const;
+    QFont DayNumberFont() const;
 
     // ---- layout ----
     int FirstShownDay() const {

@@ -27,6 +27,23 @@ int gbkBytes(char32_t ch) {
     return gbkCode(ch) == 0 ? 1 : 2; // a character GBK lacks becomes "?"
 }
 
+// The font made smaller, when needed, until the text is at most maxWidth wide: at narrow widths the
+// month title ran into the arrows and the day numbers into each other.
+QFont fittedFont(QFont font, const QString &text, int maxWidth) {
+    if (maxWidth <= 0)
+        return font;
+    const bool pixels = font.pixelSize() > 0;
+    int size = pixels ? font.pixelSize() : font.pointSize();
+    while (size > 5 && extent(QFontMetrics(font), text).width() > maxWidth) {
+        --size;
+        if (pixels)
+            font.setPixelSize(size);
+        else
+            font.setPointSize(size);
+    }
+    return font;
+}
+
 } // namespace
 
 QString ThvCalendar::CutFestivalText(const QString &text, int byteLimit) {
@@ -158,28 +175,50 @@ void ThvCalendar::paintEvent(QPaintEvent *event) {
             paintCell(p, i);
 }
 
+QString ThvCalendar::TitleText() const {
+    const QDate d = DateOfSerial(m_date);
+    if (m_chineseEar) {
+        const GanZhiRecord g = GanZhiNumbers(m_date);
+        return GanZhiText(g.year) + u'(' + ZodiacText(g.year) + QStringLiteral(")年") + GanZhiText(g.month) +
+               QStringLiteral("月");
+    }
+    if (m_enWeekName)
+        return MonthName(d.month(), true) + u' ' + QString::number(d.year());
+    return d.toString(QStringLiteral("yyyy年M月"));
+}
+
+QRect ThvCalendar::TitleTextRect(QFont *fontOut) const {
+    QFont font = m_colors.TitleTextFont().font;
+    if (m_smoothText)
+        font.setStyleStrategy(QFont::PreferAntialias);
+    // Between the month arrows, with a gap on each side.
+    const int room = m_showArrow ? 2 * std::min(m_titleRect.center().x() - m_arrowRects[arPrevMonth].right(),
+                                                m_arrowRects[arNextMonth].left() - m_titleRect.center().x()) -
+                                       8
+                                 : m_titleRect.width() - 4;
+    const QString text = TitleText();
+    font = fittedFont(font, text, room);
+    if (fontOut)
+        *fontOut = font;
+    const QSize e = extent(QFontMetrics(font), text);
+    return QRect(QPoint(m_titleRect.left() + (m_titleRect.width() - e.width()) / 2,
+                        m_titleRect.top() + (m_titleRect.height() - e.height()) / 2),
+                 e);
+}
+
+QFont ThvCalendar::DayNumberFont() const {
+    // Two digits keep a gap to the neighbours' numbers.
+    return fittedFont(m_colors.DayTextFont().font, QStringLiteral("88"), m_numberBox.width() - 4);
+}
+
 void ThvCalendar::paintTitle(QPainter &p) {
     p.fillRect(m_titleRect, ColorToRGB(m_colors.TitleBackColor()));
     const ThvFont &f = m_colors.TitleTextFont();
-    QFont font = f.font;
-    if (m_smoothText)
-        font.setStyleStrategy(QFont::PreferAntialias);
+    QFont font;
+    const QRect tr = TitleTextRect(&font);
     p.setFont(font);
     p.setPen(ColorToRGB(f.color));
-    const QDate d = DateOfSerial(m_date);
-    QString text;
-    if (m_chineseEar) {
-        const GanZhiRecord g = GanZhiNumbers(m_date);
-        text = GanZhiText(g.year) + u'(' + ZodiacText(g.year) + QStringLiteral(")年") + GanZhiText(g.month) +
-               QStringLiteral("月");
-    } else if (m_enWeekName) {
-        text = MonthName(d.month(), true) + u' ' + QString::number(d.year());
-    } else {
-        text = d.toString(QStringLiteral("yyyy年M月"));
-    }
-    const QSize e = extent(QFontMetrics(font), text);
-    textOut(p, m_titleRect.left() + (m_titleRect.width() - e.width()) / 2,
-            m_titleRect.top() + (m_titleRect.height() - e.height()) / 2, text);
+    textOut(p, tr.left(), tr.top(), TitleText());
 
     if (!m_showArrow)
         return;
@@ -325,12 +364,12 @@ void ThvCalendar::paintCell(QPainter &p, int index) {
         p.drawRect(cell.adjusted(0, 0, -1, -1));
     }
 
-    const ThvFont &dayFont = m_colors.DayTextFont();
-    p.setFont(dayFont.font);
+    const QRect nb = m_numberBox.translated(cell.topLeft());
+    const QFont numberFont = DayNumberFont();
+    p.setFont(numberFont);
     p.setPen(ColorToRGB(numberColor));
     const QString number = QString::number(d.day());
-    const QRect nb = m_numberBox.translated(cell.topLeft());
-    const QSize ne = extent(QFontMetrics(dayFont.font), number);
+    const QSize ne = extent(QFontMetrics(numberFont), number);
     textOut(p, nb.left() + (nb.width() - ne.width()) / 2, nb.top() + (nb.height() - ne.height()) / 2, number);
 
     // Lunar text and festival text, each in its box; one box shared by both shows the festival first.

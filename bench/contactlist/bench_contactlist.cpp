@@ -54,7 +54,8 @@ void startWindow(int count) {
     qv::Fmain->show();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    QTest::qWaitFor([] { return !qv::Fmain->FClassTree->loaderRunning(); }, 20000);
+    if (!QTest::qWaitFor([] { return !qv::Fmain->FClassTree->loaderRunning(); }, 20000))
+        qFatal("the class tree did not load");
     running = count;
 }
 

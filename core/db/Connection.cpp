@@ -32,11 +32,6 @@ constexpr int kBusyTimeoutMs = 5000;
     throw Error(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, code);
 }
 
-void check(sqlite3 *db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        fail(db);
-}
-
 // Now() as the database's current local date and time, the form every date column keeps.
 void sqlNow(sqlite3_context *ctx, int, sqlite3_value **) {
     QByteArray t = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();

@@ -15,6 +15,7 @@ public:
     Dataset *dataset() const { return m_ds; }
     // Header caption of a field (by name); fields without one show their name.
     void setCaption(const QString &field, const QString &caption);
+    bool hasCaption(const QString &field) const { return m_captions.contains(field.toLower()); }
     // Extra roles (colours, fonts) come from a callback, so views can style rows without subclassing.
     std::function<QVariant(int row, int col, int role)> styleData;
 

@@ -3,8 +3,12 @@
 #include "Msg.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace qv {
 namespace {
@@ -32,12 +36,14 @@ int fromQt(int b) {
 MsgAnswer show(const MsgRequest &r) {
     QWidget *parent = QApplication::activeWindow();
     if (r.isInput) {
-        bool ok = false;
-        QString v = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal, r.inputValue, &ok);
-        return {ok ? MsgOk : MsgCancel, v};
+        std::unique_ptr<QInputDialog> box(CreateInputBox(r, parent));
+        const bool ok = box->exec() == QDialog::Accepted;
+        return {ok ? MsgOk : MsgCancel, box->textValue()};
     }
     QMessageBox box(parent);
-    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    box.setWindowTitle(r.caption.isEmpty() ? (ApplicationTitle.isEmpty() ? QApplication::applicationDisplayName()
+                                                                          : ApplicationTitle)
+                                            : r.caption);
     box.setText(r.text);
     switch (r.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -58,6 +64,22 @@ MsgAnswer show(const MsgRequest &r) {
 }
 
 } // namespace
+
+QInputDialog *CreateInputBox(const MsgRequest &r, QWidget *parent) {
+    auto *box = new QInputDialog(parent);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(r.caption);
+    box->setLabelText(r.text);
+    box->setTextValue(r.inputValue);
+    // The window system cuts a title wider than the window ("添加新分… 入窗口"): leave room for the
+    // title and the title bar's buttons.
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    const int titleRoom = fm.horizontalAdvance(r.caption) + 160;
+    // The dialog takes its width from its layout: widen the edit (less the layout's margins).
+    if (auto *edit = box->findChild<QLineEdit *>())
+        edit->setMinimumWidth(qMax(300, titleRoom) - 24);
+    return box;
+}
 
 void installQtMsgHandler() { setMsgHandler(show); }
 

@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "Msg.h"
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QDesktopServices>
@@ -8,13 +9,20 @@
 #include <QUrl>
 
 namespace qv {
-namespace {
+
 bool DefaultShellOpener(const QString &target) {
+    // The program's own help pages open in its help viewer, with contents and search.
+    const QFileInfo fi(target);
+    if (!AppPath.isEmpty() && fi.isFile() &&
+        fi.absoluteFilePath().startsWith(QFileInfo(AppPath + QStringLiteral("help")).absoluteFilePath() + u'/') &&
+        fi.suffix().compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0) {
+        OpenHelpViewer(fi.absoluteFilePath());
+        return true;
+    }
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
                                                : QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url);
 }
-} // namespace
 
 std::function<bool(const QString &)> ShellOpener = DefaultShellOpener;
 

@@ -33,7 +33,7 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
-        qv::CheckInAddress.clear();
+        qv::CheckInEnabled = false;
         qv::SingleInstanceScope = dir.folder();
         qv::ReadOnlyMediaProbe = [this](const QString &) { return readOnly; };
         qv::setModalTestMode(true);

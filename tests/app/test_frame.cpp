@@ -451,7 +451,7 @@ TEST_F(FrameTest, CalendarOpensUnderTheTreeOnToday) {
     ASSERT_NE(Fmain->FXCale, nullptr);
     EXPECT_EQ(Fmain->FXCale->parentWidget(), Fmain->PnlCalendar);
     EXPECT_EQ(Fmain->FXCale->LCalendar->Date(), Today());
-    EXPECT_EQ(Fmain->SplitterCalendar->toolTip(), "显示/关闭日历");
+    EXPECT_EQ(Fmain->SplitterCalendar->handle(1)->toolTip(), "显示/关闭日历");
     Fmain->resize(1000, 680);
     Fmain->BXItemCalendar->setChecked(true);
     settle();

@@ -45,9 +45,11 @@ TEST(OrderBy, IsClientField) {
 struct FieldNameTest : ClassDbTest {};
 
 TEST_F(FieldNameTest, EverySortColumnRunsAndNamesSortByPinyin) {
-    for (const char *f : ClientFields)
-        if (*f)
+    for (const char *f : ClientFields) {
+        if (*f) {
             EXPECT_NO_THROW(conn.rows(QString("SELECT ClientID FROM CLIENTINFO") + BuildOrderBy(f))) << f;
+        }
+    }
     addContact("1", "张三");
     addContact("2", "阿明");
     addContact("3", "李四");

@@ -5,6 +5,7 @@
 #include "UDict.h"
 #include "UPro.h"
 #include "Ucitydata.h"
+#include "zipcode.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -454,4 +456,78 @@ TEST_F(QvcityTest, Screenshots) {
     add.show();
     QTest::qWait(20);
     EXPECT_TRUE(add.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/qvcity-city-dialog.png")));
+}
+
+TEST_F(QvcityTest, RenamingOntoATakenNameIsRefusedAndChangesNothing) {
+    TFDict w;
+    open(w);
+    struct Case {
+        const char *node, *answer;
+    } cases[] = {{"浙江省", "广东省"}, {"浙江省/宁波市", "杭州市"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.node);
+        select(w, QString::fromUtf8(c.node));
+        const auto before = dm.ADOCM.rows(QStringLiteral("SELECT ID, province, area FROM CODE ORDER BY ID"));
+        qv::pushMsgAnswer(qv::MsgOk, QString::fromUtf8(c.answer));
+        w.mniEditClick();
+        const auto log = qv::takeMsgLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].text, QStringLiteral("名称“%1”已经存在，请使用其它名称。").arg(QString::fromUtf8(c.answer)));
+        EXPECT_EQ(dm.ADOCM.rows(QStringLiteral("SELECT ID, province, area FROM CODE ORDER BY ID")), before);
+        EXPECT_TRUE(node(w, QString::fromUtf8(c.node)));
+    }
+    // The other province's areas are no reason to refuse an area name.
+    select(w, QStringLiteral("浙江省/宁波市"));
+    qv::pushMsgAnswer(qv::MsgOk, QStringLiteral("东莞市"));
+    w.mniEditClick();
+    EXPECT_TRUE(node(w, QStringLiteral("浙江省/东莞市")));
+}
+
+TEST_F(QvcityTest, AreaCaptionCountFollowsAddAndDelete) {
+    TFDict w;
+    open(w);
+    select(w, QStringLiteral("浙江省/宁波市"));
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (1)"));
+    answerDialog({{"edtCity", "江北区"}});
+    w.btnInsertClick();
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (2)"));
+    selectRows(w, {0});
+    qv::pushMsgAnswer(qv::MsgYes);
+    w.btnDeleteClick();
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("宁波市 (1)"));
+}
+
+TEST_F(QvcityTest, ANameAnotherCopyAddedMeanwhileIsTakenToo) {
+    TFDict w;
+    open(w);
+    // A second copy of the editor adds a province this window's tree does not show yet.
+    qv::db::Connection other;
+    other.open(cityPath(), QString(), false, true);
+    other.exec(QStringLiteral("INSERT INTO CODE (short, province, area, city) VALUES ('苏', '江苏省', '南京市', '玄武区')"));
+    select(w, QStringLiteral("广东省"));
+    qv::pushMsgAnswer(qv::MsgOk, QStringLiteral("江苏省"));
+    w.mniEditClick();
+    const auto log = qv::takeMsgLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].text, QStringLiteral("名称“江苏省”已经存在，请使用其它名称。"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM CODE WHERE province = '广东省'")).toInt(), 1);
+}
+
+TEST_F(QvcityTest, F1OpensTheToolsOwnHelpPages) {
+    QDir().mkpath(dir.path(QStringLiteral("help")));
+    for (const char *page : {"Qvcity.htm", "Qvfind.htm"}) {
+        QFile f(dir.path(QStringLiteral("help/") + QString::fromLatin1(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto pressF1 = [](QWidget &w) {
+        for (QShortcut *s : w.findChildren<QShortcut *>(QStringLiteral("HelpKey")))
+            if (s->key() == QKeySequence(Qt::Key_F1))
+                Q_EMIT s->activated();
+    };
+    TFDict city;
+    pressF1(city);
+    qv::TfrmZipcode find;
+    pressF1(find);
+    EXPECT_EQ(opened, (QStringList{dir.path(QStringLiteral("help/Qvcity.htm")),
+                                   dir.path(QStringLiteral("help/Qvfind.htm"))}));
 }

@@ -443,3 +443,22 @@ TEST(Screenshots, MainWindowStyleAndDefaultStyle) {
     ASSERT_TRUE(hint->grab().save(QStringLiteral(QV_ARTIFACT_DIR "/calendar-hint.png")));
     EXPECT_FALSE(QImage(mainPath).isNull());
 }
+
+TEST(CalendarWidths, TitleClearsTheArrowsAndDayNumbersKeepAGap) {
+    QDir().mkpath(QV_ARTIFACT_DIR);
+    for (int width : {240, 180, 150, 120}) {
+        SCOPED_TRACE(width);
+        TFCale frame;
+        frame.ApplyMainWindowSettings();
+        frame.resize(width, kFXCaleHeight);
+        frame.LCalendar->setDate(D(2008, 12, 27));
+        frame.show();
+        ThvCalendar *cal = frame.LCalendar;
+        const QRect title = cal->TitleTextRect();
+        EXPECT_GT(title.left(), cal->ArrowRect(ThvCalendar::arPrevMonth).right());
+        EXPECT_LT(title.right(), cal->ArrowRect(ThvCalendar::arNextMonth).left());
+        const int twoDigits = QFontMetrics(cal->DayNumberFont()).horizontalAdvance(QStringLiteral("28"));
+        EXPECT_LT(twoDigits, cal->CellRect(0).width() - 1);
+        ASSERT_TRUE(frame.grab().save(QStringLiteral(QV_ARTIFACT_DIR "/calendar-width-%1.png").arg(width)));
+    }
+}

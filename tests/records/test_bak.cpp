@@ -172,8 +172,9 @@ TEST_F(BakTest, BackupPasswordRules) {
         w->BtnBakClick();
         EXPECT_EQ(messages(), c.expected) << c.name;
         EXPECT_EQ(QFile::exists(path), c.written) << c.name;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(ReadBackupInfo(path).hasPassword, c.hasPassword) << c.name;
+        }
         if (!c.expected.isEmpty() && c.protect) {
             EXPECT_TRUE(w->EditPassword->text().isEmpty()) << c.name;
             EXPECT_TRUE(w->EditPasswordAgain->text().isEmpty()) << c.name;

@@ -523,3 +523,28 @@ TEST_F(CheckInTest, NoMoreNoticesIsStoredInConfig) {
     AppPath = savedPath;
     ReadOnlyMedia = false;
 }
+
+TEST_F(CheckInTest, AddressesComeFromConfigWithTheShippedDefaults) {
+    QTemporaryDir dir;
+    const QString savedPath = AppPath;
+    AppPath = dir.path() + u'/';
+    {
+        TCheckIn shipped(&owner, [] {});
+        EXPECT_EQ(shipped.CheckInURL, QString::fromLatin1(kCheckInURL));
+        EXPECT_EQ(shipped.HomePage, QString::fromLatin1(kHomePage));
+    }
+    QFile ini(AppPath + "Config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Update]\nCheckInURL=http://127.0.0.1:9/check\nHomePage=https://example.org/qv\n");
+    ini.close();
+    {
+        TCheckIn configured(&owner, [] {});
+        EXPECT_EQ(configured.CheckInURL, "http://127.0.0.1:9/check");
+        EXPECT_EQ(configured.HomePage, "https://example.org/qv");
+    }
+    CheckInEnabled = false;
+    TCheckIn off(&owner, [] {});
+    EXPECT_TRUE(off.CheckInURL.isEmpty());
+    CheckInEnabled = true;
+    AppPath = savedPath;
+}

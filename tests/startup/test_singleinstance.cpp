@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -69,6 +72,7 @@ TEST_F(SingleInstance, SecondCopyWakesTheFirstAndEnds) {
     EXPECT_EQ(quits, 0);
 
     int told = 0;
+    ApplicationTitle = QStringLiteral("Orlina通讯录");
     auto second = copy();
     second->OnAnotherInstance = [&] { ++told; };
     second->Loaded();
@@ -80,7 +84,8 @@ TEST_F(SingleInstance, SecondCopyWakesTheFirstAndEnds) {
     const auto boxes = boxesAfterWake();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("程序已经在运行"));
-    EXPECT_EQ(boxes[0].caption, QGuiApplication::applicationDisplayName()); // Title empty
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Orlina通讯录")); // Title empty: the program's title
+    ApplicationTitle.clear();
     EXPECT_EQ(boxes[0].buttons, MsgOk);
     EXPECT_FALSE(window.isMinimized());
 }
@@ -248,6 +253,30 @@ TEST_F(SingleInstance, ProgramGuardRefusesTheStartOfASecondCopy) {
     FinishSingleInstance();
     EXPECT_EQ(hvOne, nullptr);
     EXPECT_TRUE(StartSingleInstance()); // the name was released with the guard
+    FinishSingleInstance();
+    SingleInstanceScope.clear();
+}
+
+TEST_F(SingleInstance, ProgramGuardIsKeyedByTheProgramFolder) {
+    SingleInstanceScope = QStringLiteral("-") + mutex;
+    QTemporaryDir a, b;
+    ASSERT_TRUE(QFile::link(a.path(), b.path() + "/a-link"));
+    ASSERT_TRUE(StartSingleInstance(a.path() + "/"));
+    EXPECT_TRUE(hvOne->Mutex().contains(ProgramFolderKey(a.path())));
+    ThvTrasOneInstComp *first = hvOne;
+    hvOne = nullptr;
+
+    // Another installation runs beside the first one.
+    EXPECT_TRUE(StartSingleInstance(b.path()));
+    EXPECT_TRUE(hvOne->Armed());
+    FinishSingleInstance();
+    // The first installation again, reached through a link: refused and the first copy is woken.
+    EXPECT_FALSE(StartSingleInstance(b.path() + "/a-link"));
+    EXPECT_EQ(quits, 1);
+    FinishSingleInstance();
+    EXPECT_EQ(boxesAfterWake().size(), 1u);
+
+    hvOne = first;
     FinishSingleInstance();
     SingleInstanceScope.clear();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 using namespace qv;
 
@@ -55,6 +56,10 @@ struct LineCase {
     QStringList params;
     QStringList values;
 };
+
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ReadLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -114,6 +119,10 @@ struct CardCase {
     std::function<QString(const TVCard &)> field;
     QString expected;
 };
+
+void PrintTo(const CardCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ReadCard : public ::testing::TestWithParam<CardCase> {};
 

@@ -2,6 +2,7 @@
 
 #include "Msg.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Ucompact.h"
 #include "Udm.h"
 #include "Ufile.h"
@@ -239,6 +240,7 @@ TFbak::TFbak(int page, QWidget *parent) : QDialog(parent) {
     Timer1->setInterval(30);
 
     connect(btnHelp, &QPushButton::clicked, this, &TFbak::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Dbbak.htm"));
     connect(Bclose, &QPushButton::clicked, this, &QDialog::accept);
     connect(Timer1, &QTimer::timeout, this, &TFbak::Timer1Timer);
 

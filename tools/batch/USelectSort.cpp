@@ -3,6 +3,7 @@
 #include "CheckTree.h"
 #include "Msg.h"
 #include "PaintGradient.h"
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QFrame>
@@ -16,6 +17,7 @@ namespace qv {
 TFSelectSort::TFSelectSort(QWidget *parent, db::Connection *conn)
     : QDialog(parent), m_conn(conn ? conn : ADOConn) {
     setObjectName(QStringLiteral("FSelectSort"));
+    InstallHelpKey(this, QStringLiteral("Batch.htm"));
     setWindowTitle(QStringLiteral("分组选择窗口"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "USelectSort.h"
 #include "Udm.h"
 
@@ -173,6 +174,7 @@ TFbatch::TFbatch(const QStringList &selectedIDs, const TViewQuery &view, QWidget
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
     connect(btnHelp, &QPushButton::clicked, this, &TFbatch::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Batch.htm"));
     connect(btnYes, &QPushButton::clicked, this, &TFbatch::btnYesClick);
     connect(btnClose, &QPushButton::clicked, this, [this] { closeWith(m_changed); });
 

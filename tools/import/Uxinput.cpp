@@ -4,6 +4,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Uclass.h"
 #include "Udm.h"
 
@@ -261,6 +262,7 @@ void TFxinput::buildPages() {
     root->addLayout(buttons);
 
     connect(BtnHelp, &QPushButton::clicked, this, &TFxinput::BtnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Input.htm"));
     connect(BtnPrev, &QPushButton::clicked, this, &TFxinput::BtnPrevClick);
     connect(BtnNext, &QPushButton::clicked, this, &TFxinput::BtnNextClick);
     connect(BtnClose, &QPushButton::clicked, this, &TFxinput::BtnCloseClick);

@@ -2,6 +2,7 @@
 
 #include "Msg.h"
 #include "PaintGradient.h"
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QButtonGroup>
@@ -93,6 +94,7 @@ TFReplace::TFReplace(const QStringList &selectedIDs, const TViewQuery &view, QWi
                      db::Connection *conn)
     : QDialog(parent), m_conn(conn ? conn : ADOConn), m_selectedIDs(selectedIDs), m_view(view) {
     setObjectName(QStringLiteral("FReplace"));
+    InstallHelpKey(this, QStringLiteral("Replace.htm"));
     setWindowTitle(QStringLiteral("替换"));
     setModal(true);
     auto *root = new QVBoxLayout(this);
