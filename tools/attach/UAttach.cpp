@@ -179,7 +179,11 @@ void TAttachPage::hideColumns() {
 }
 
 bool TAttachPage::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_grid->viewport()) {
+    // The event type first: the viewport's own destruction sends events here while the grid is
+    // half destroyed, when asking the grid for its viewport is no longer safe.
+    const QEvent::Type type = event->type();
+    const bool dragging = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    if (dragging && watched == m_grid->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
             if (!localFiles(e->mimeData()).isEmpty() && (!CanAdd || CanAdd())) {
