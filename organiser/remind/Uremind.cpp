@@ -1,6 +1,7 @@
 #include "Uremind.h"
 
 #include "HvLunar.h"
+#include "DialogParts.h"
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
@@ -176,17 +177,11 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BtnDone = button("BtnDone", QStringLiteral("标记为已处理"));
-    BtnResetDone = button("BtnResetDone", QStringLiteral("全部重新提醒"));
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新"));
-    btnHelp = button("btnHelp", QStringLiteral("帮助(&H)"));
-    BtnClose = button("BtnClose", QStringLiteral("关闭(&C)"));
+    BtnDone = NamedButton(this, "BtnDone", QStringLiteral("标记为已处理"));
+    BtnResetDone = NamedButton(this, "BtnResetDone", QStringLiteral("全部重新提醒"));
+    BtnRefresh = NamedButton(this, "BtnRefresh", QStringLiteral("刷新"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助(&H)"));
+    BtnClose = NamedButton(this, "BtnClose", QStringLiteral("关闭(&C)"));
     buttons->addWidget(BtnDone);
     buttons->addWidget(BtnResetDone);
     buttons->addWidget(BtnRefresh);
