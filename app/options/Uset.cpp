@@ -5,6 +5,7 @@
 #include "PaintGradient.h"
 #include "PlayWave.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "UIcons.h"
 #include "URecordCheck.h"
 #include "Udm.h"
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -214,8 +214,7 @@ TFset::TFset(int page, QWidget *parent) : QDialog(parent) {
     connect(btnHelp, &QPushButton::clicked, this, &TFset::btnHelpClick);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, &TFset::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Option.htm"));
 
     if (m_viewOnly) {
         BtnOK->hide();

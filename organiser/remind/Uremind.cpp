@@ -1,10 +1,11 @@
 #include "Uremind.h"
 
-#include "HvLunar.h"
 #include "DialogParts.h"
+#include "HvLunar.h"
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Umanage.h"
 #include "Usettings.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -195,8 +195,7 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
     connect(BtnRefresh, &QPushButton::clicked, this, &TFremind::Reload);
     connect(btnHelp, &QPushButton::clicked, this, &TFremind::btnHelpClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, &TFremind::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Remind.htm"));
 
     connect(SpinDays, &QSpinBox::valueChanged, this, [this](int v) {
         RemindDays = v;
