@@ -1,15 +1,13 @@
 #include "UContactExport.h"
 
+#include "TableFile.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cstdio>
 
 namespace qv {
 
@@ -119,46 +117,24 @@ bool WriteContactWorkbook(const QString &path, const std::vector<QStringList> &r
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("无法创建文件夹 ") + target.absolutePath());
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    QFile::remove(temp);
-    const QByteArray tempName = QFile::encodeName(temp);
-    lxw_workbook *wb = workbook_new(tempName.constData());
-    if (!wb)
-        return fail(QStringLiteral("无法创建文件 ") + path);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "sheet1");
-    lxw_format *text = workbook_add_format(wb);
-    format_set_num_format_index(text, 49); // "@": text
-    lxw_format *head = workbook_add_format(wb);
-    format_set_num_format_index(head, 49);
-    format_set_bold(head);
-    format_set_bg_color(head, 0xDCE6F1);
-    format_set_border(head, LXW_BORDER_THIN);
-    worksheet_set_column(ws, 0, 13, 14, text);
-    worksheet_set_column(ws, 3, 3, 36, text);
-    lxw_error rc = LXW_NO_ERROR;
-    for (int c = 0; c < 13 && rc == LXW_NO_ERROR; ++c)
-        rc = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), ContactExportColumns[c].header, head);
-    for (size_t r = 0; r < rows.size() && rc == LXW_NO_ERROR; ++r)
-        for (int c = 0; c < rows[r].size() && c < 13 && rc == LXW_NO_ERROR; ++c) {
-            if (rows[r][c].isEmpty())
-                continue; // a null value is an empty cell
-            const QByteArray utf8 = rows[r][c].toUtf8();
-            rc = worksheet_write_string(ws, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), utf8.constData(), text);
-        }
-    if (rc == LXW_NO_ERROR)
-        worksheet_freeze_panes(ws, 1, 0);
-    const lxw_error closed = workbook_close(wb);
-    if (rc == LXW_NO_ERROR)
-        rc = closed;
-    if (rc != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        return fail(QString::fromUtf8(lxw_strerror(rc)));
-    }
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
+    QStringList headers;
+    for (const TContactExportColumn &c : ContactExportColumns)
+        headers << QString::fromUtf8(c.header);
+    TableLayout layout;
+    layout.sheet = "sheet1";
+    layout.widths = {{3, 36}}; // the contact's content
+    layout.headerFill = 0xDCE6F1;
+    TableFileError e;
+    if (WriteTableWorkbook(path, headers, rows, layout, &e))
+        return true;
+    switch (e.step) {
+    case TableFileError::Write:
+        return fail(e.detail);
+    case TableFileError::Rename:
         return fail(QStringLiteral("无法写入文件 ") + path);
+    default:
+        return fail(QStringLiteral("无法创建文件 ") + path);
     }
-    return true;
 }
 
 QString NewContactExportPath() {

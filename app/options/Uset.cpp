@@ -1,9 +1,11 @@
 #include "Uset.h"
 
+#include "DialogParts.h"
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "PlayWave.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "UIcons.h"
 #include "URecordCheck.h"
 #include "Udm.h"
@@ -23,7 +25,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -200,15 +201,10 @@ TFset::TFset(int page, QWidget *parent) : QDialog(parent) {
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnHelp = button("btnHelp", QStringLiteral("帮助(&H)"));
-    BtnOK = button("BtnOK", QStringLiteral("确定(&O)"));
-    BtnCancel = button("BtnCancel", m_viewOnly ? QStringLiteral("关闭(&C)") : QStringLiteral("取消(&C)"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助(&H)"));
+    BtnOK = NamedButton(this, "BtnOK", QStringLiteral("确定(&O)"));
+    BtnCancel =
+        NamedButton(this, "BtnCancel", m_viewOnly ? QStringLiteral("关闭(&C)") : QStringLiteral("取消(&C)"));
     BtnOK->setDefault(true);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
@@ -218,8 +214,7 @@ TFset::TFset(int page, QWidget *parent) : QDialog(parent) {
     connect(btnHelp, &QPushButton::clicked, this, &TFset::btnHelpClick);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, &TFset::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Option.htm"));
 
     if (m_viewOnly) {
         BtnOK->hide();

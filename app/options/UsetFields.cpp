@@ -56,11 +56,6 @@ QTableWidgetItem *checkItem(bool on, bool offered) {
     return i;
 }
 
-bool checked(const QTableWidget *g, int row, int col) {
-    const QTableWidgetItem *i = g->item(row, col);
-    return i && i->checkState() == Qt::Checked;
-}
-
 } // namespace
 
 QWidget *TFset::buildSearchPage() {

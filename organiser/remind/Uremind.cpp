@@ -1,9 +1,11 @@
 #include "Uremind.h"
 
+#include "DialogParts.h"
 #include "HvLunar.h"
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Umanage.h"
 #include "Usettings.h"
@@ -13,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -176,17 +177,11 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BtnDone = button("BtnDone", QStringLiteral("标记为已处理"));
-    BtnResetDone = button("BtnResetDone", QStringLiteral("全部重新提醒"));
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新"));
-    btnHelp = button("btnHelp", QStringLiteral("帮助(&H)"));
-    BtnClose = button("BtnClose", QStringLiteral("关闭(&C)"));
+    BtnDone = NamedButton(this, "BtnDone", QStringLiteral("标记为已处理"));
+    BtnResetDone = NamedButton(this, "BtnResetDone", QStringLiteral("全部重新提醒"));
+    BtnRefresh = NamedButton(this, "BtnRefresh", QStringLiteral("刷新"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("帮助(&H)"));
+    BtnClose = NamedButton(this, "BtnClose", QStringLiteral("关闭(&C)"));
     buttons->addWidget(BtnDone);
     buttons->addWidget(BtnResetDone);
     buttons->addWidget(BtnRefresh);
@@ -200,8 +195,7 @@ TFremind::TFremind(QWidget *parent) : QDialog(parent) {
     connect(BtnRefresh, &QPushButton::clicked, this, &TFremind::Reload);
     connect(btnHelp, &QPushButton::clicked, this, &TFremind::btnHelpClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, &TFremind::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Remind.htm"));
 
     connect(SpinDays, &QSpinBox::valueChanged, this, [this](int v) {
         RemindDays = v;

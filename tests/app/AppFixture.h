@@ -20,8 +20,10 @@
 #include "Usettings.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -138,6 +140,24 @@ protected:
     static void settle() {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+
+    static qv::db::Connection &conn() { return qv::DM->ADOCM; }
+    static int count(const QString &sql, const qv::db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
+    // The main window's contacts: those the condition keeps (all without one), by ClientID.
+    static void openContacts(const QString &where = {}) {
+        qv::DM->QryViewClient.setSql(QStringLiteral("SELECT * FROM CLIENTINFO ") + where +
+                                     QStringLiteral(" ORDER BY ClientID"));
+        qv::DM->QryViewClient.setParams({});
+        qv::DM->QryViewClient.open();
+    }
+    // Types text into an editor as key presses (Chinese included: QTest's key clicks take Latin-1 only).
+    static void typeInto(QWidget *w, const QString &text) {
+        w->setFocus();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
     }
 
     QStringList messages() {

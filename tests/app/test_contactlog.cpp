@@ -27,19 +27,13 @@ protected:
         addLog("KH-1", "送了样品");
         addLog("KH-2", "O'Neil 介绍的");
     }
-    db::Connection &conn() { return DM->ADOCM; }
     db::Dataset &qc() { return DM->QryContact; }
     void addLog(const QString &id, const QString &content) {
         conn().exec("INSERT INTO CONTACT (ClientID, ContactContent, ContactBeginTime, InputDate, XClientName)"
                     " VALUES (?, ?, '2024-03-04 09:30:00', '2024-03-04 10:00:00', 'old name')",
                     {id, content});
     }
-    void openContacts(const QString &where = {}) {
-        DM->QryViewClient.setSql("SELECT * FROM CLIENTINFO " + where + " ORDER BY ClientID");
-        DM->QryViewClient.open();
-    }
     void showPage() { Fmain->PageControlM->setCurrentWidget(Fmain->TabSheetContact); }
-    int count(const QString &sql) { return conn().scalar(sql).toInt(); }
     QStringList contents() {
         QStringList out;
         for (int r = 0; r < qc().recordCount(); ++r)

@@ -26,7 +26,6 @@ protected:
         takeNoticeLog();
         IsShowMsgSort = false;
     }
-    db::Connection &conn() { return DM->ADOCM; }
     db::Dataset &q() { return DM->QryViewClient; }
     TInputPages &pages() { return *Fmain->FInputPages; }
 
@@ -39,26 +38,12 @@ protected:
     void addClass(int id, const QString &caption) {
         conn().exec("INSERT INTO CLASS (ID, PID, Caption, ClassSort, RangeRefer) VALUES (?, 0, ?, ?, 0)", {id, caption, id});
     }
-    void openContacts() {
-        q().setSql("SELECT * FROM CLIENTINFO ORDER BY ClientID");
-        q().setParams({});
-        q().open();
-    }
     void editMode(bool on) { Fmain->BXItemTEdit->setChecked(on); }
-    int count(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     QStringList logRemarks() {
         QStringList out;
         for (const auto &r : conn().rows("SELECT Remark FROM XLOG ORDER BY ID"))
             out << r[0].toString();
         return out;
-    }
-    // Types text into an editor as key presses (Chinese included).
-    static void typeInto(QWidget *w, const QString &text) {
-        w->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
     }
 };
 

@@ -24,10 +24,8 @@ protected:
         takeNoticeLog();
         IsShowMsgSort = false;
     }
-    db::Connection &conn() { return DM->ADOCM; }
     db::Dataset &q() { return DM->QryViewClient; }
     TInputPages &pages() { return *Fmain->FInputPages; }
-    int count(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
 
     // A stored contact with a class row, a bookkeeping row and a contact-log row.
     void addLinkedContact(const QString &id, const QString &name) {
@@ -41,18 +39,6 @@ protected:
         return count("SELECT (SELECT COUNT(*) FROM CLASSRECORD WHERE CID = ?) + (SELECT COUNT(*) FROM CLIENTMAIN "
                      "WHERE CMID = ?) + (SELECT COUNT(*) FROM CONTACT WHERE ClientID = ?)",
                      {id, id, id});
-    }
-    void openContacts() {
-        q().setSql("SELECT * FROM CLIENTINFO ORDER BY ClientID");
-        q().setParams({});
-        q().open();
-    }
-    static void typeInto(QWidget *w, const QString &text) {
-        w->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
     }
 };
 

@@ -64,8 +64,9 @@ TEST_F(ExchangeCommands, ExportIsForAdministratorsPrintingForEveryone) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grade);
         startAs(c.grade);
-        if (c.grade != 2)
+        if (c.grade != 2) {
             EXPECT_EQ(Fmain->BXItemExport->isEnabled(), c.exportOn);
+        }
         EXPECT_TRUE(Fmain->BXItemTPrint->isEnabled());
         EXPECT_EQ(Fmain->BXItemCardDesign->isEnabled(), c.designOn);
         // The command itself also keeps to the role.

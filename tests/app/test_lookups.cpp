@@ -78,7 +78,6 @@ protected:
         c.exec("INSERT INTO phone VALUES (1380000, 1380099, '北京市', '中国移动')");
     }
 
-    db::Connection &conn() { return DM->ADOCM; }
     db::Dataset &q() { return DM->QryViewClient; }
     TInputPages &pages() { return *Fmain->FInputPages; }
     QComboBox *box(const char *name) {
@@ -93,15 +92,9 @@ protected:
         if (!set.isEmpty())
             conn().exec("UPDATE CLIENTINFO SET " + set + " WHERE ClientID = ?", {id});
     }
-    void openContacts() {
-        q().setSql("SELECT * FROM CLIENTINFO ORDER BY ClientID");
-        q().setParams({});
-        q().open();
-    }
     QString value(const QString &id, const QString &column) {
         return conn().scalar("SELECT " + column + " FROM CLIENTINFO WHERE ClientID = ?", {id}).toString();
     }
-    int count(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     static void leave(QWidget *w, Qt::FocusReason reason = Qt::TabFocusReason) {
         QFocusEvent e(QEvent::FocusOut, reason);
         QApplication::sendEvent(w, &e);

@@ -47,8 +47,6 @@ protected:
                 {QString::fromLatin1(id), QString::fromUtf8(text)});
         openContacts();
     }
-    db::Connection &conn() { return DM->ADOCM; }
-    int count(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p).toInt(); }
     void openContacts() {
         DM->QryViewClient.close();
         DM->QryViewClient.setSql("SELECT * FROM CLIENTINFO WHERE RangeEdit < 100 ORDER BY ClientID");

@@ -96,9 +96,10 @@ TEST_F(OptionsTest, EveryOptionKeyRoundTripsWithItsTypeAndOtherKeysAreKept) {
         // The running program has the new value too.
         std::visit(
             [&](auto p) {
-                if constexpr (!std::is_same_v<decltype(p), std::monostate>)
+                if constexpr (!std::is_same_v<decltype(p), std::monostate>) {
                     EXPECT_EQ(QVariant::fromValue(*p).toString(), it.value().toString())
                         << it.key().toStdString();
+                }
             },
             k->variable);
     }
@@ -138,8 +139,9 @@ TEST_F(OptionsTest, ValuesOutOfRangeAndBadTextsAreRefusedNamingTheField) {
     for (const Row &r : rows) {
         const QString text = TFset::RangeMessage(r.section, r.key, "保留备份个数", r.value);
         EXPECT_EQ(!text.isEmpty(), r.refused) << r.key << " " << r.value;
-        if (r.refused)
+        if (r.refused) {
             EXPECT_TRUE(text.contains("保留备份个数")) << text.toStdString();
+        }
     }
 
     struct Text {

@@ -111,7 +111,8 @@ TEST_F(OrganiserTest, TimerBRemindsOfABackupThirtyDaysOld) {
             return n;
         };
         int seen = 0;
-        QTest::qWaitFor([&] { return (seen += backupNotices()) > 0; }, 300);
+        EXPECT_EQ(QTest::qWaitFor([&] { return (seen += backupNotices()) > 0; }, 300), r.reminded)
+            << r.daysAgo << " days";
         EXPECT_EQ(seen, r.reminded ? 1 : 0) << r.daysAgo << " days";
         QTest::qWait(100);
         EXPECT_EQ(backupNotices(), 0) << "once a run";

@@ -26,8 +26,7 @@ protected:
         takeMsgLog();
         DM->ADOCM.exec("INSERT INTO CLIENTINFO (ClientID, ClientName, InputDate, RangeEdit) VALUES"
                        " ('KH-1', '张三', '2024-01-02', 0), ('KH-2', '李四', '2024-01-02', 0)");
-        DM->QryViewClient.setSql("SELECT * FROM CLIENTINFO ORDER BY ClientID");
-        DM->QryViewClient.open();
+        openContacts();
         Fmain->PageControlM->setCurrentWidget(Fmain->TabSheetAttach);
     }
     QString userFile(const QString &name, const QByteArray &content) {

@@ -190,8 +190,9 @@ TEST_F(RepairTest, UnreadableFileAdvisesABackup) {
         QString error;
         EXPECT_FALSE(job.Prepare(error)) << c.name;
         EXPECT_TRUE(job.Scan().empty()) << c.name;
-        if (QString(c.name) != "missing")
+        if (QString(c.name) != "missing") {
             EXPECT_TRUE(error.contains("从备份文件恢复")) << c.name << " " << error.toStdString();
+        }
     }
 }
 

@@ -46,8 +46,9 @@ TEST(RemindDates, SolarOfLunarIsTheInverseOfTheLunarDate) {
     }
     // Day 30 of a 29-day month falls on its 29th; a leap month only where the year has one.
     for (int m = 1; m <= 12; ++m)
-        if (LunarMonthDays(2025, m) == 29)
+        if (LunarMonthDays(2025, m) == 29) {
             EXPECT_EQ(SolarOfLunar(2025, m, false, 30), SolarOfLunar(2025, m, false, 29)) << m;
+        }
     EXPECT_EQ(LeapMonth(2025), 6);
     EXPECT_NE(SolarOfLunar(2025, 6, true, 1), SolarOfLunar(2025, 6, false, 1));
     EXPECT_EQ(SolarOfLunar(2026, 6, true, 1), SolarOfLunar(2026, 6, false, 1));
@@ -75,9 +76,10 @@ TEST(RemindDates, StoredLunarBirthdays) {
         int y = -1, m = -1, d = -1;
         bool leap = false;
         ASSERT_EQ(ParseCnBirthday(QString::fromUtf8(r.text), y, m, leap, d), r.ok) << r.text;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(std::make_tuple(y, m, leap, d), std::make_tuple(r.year, r.month, r.leap, r.day))
                 << r.text;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 #include "Umanage.h"
 
@@ -21,7 +22,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -126,9 +126,8 @@ TFAttMode::TFAttMode(int mode, QWidget *parent) : QDialog(parent) {
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
     root->addLayout(buttons);
-    auto help = [] { ShowHelpTopic(QStringLiteral("Attach.htm")); };
-    connect(btnHelp, &QPushButton::clicked, this, help);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Attach.htm")); });
+    InstallHelpKey(this, QStringLiteral("Attach.htm"));
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(340);

@@ -3,6 +3,7 @@
 
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 namespace qv {
 
@@ -88,8 +88,7 @@ ContactSource TScopeBox::chosen(ContactSource source) const {
 QPushButton *AddHelpButton(QWidget *dialog, const QString &topic) {
     QPushButton *b = ExchangeButton(QStringLiteral("btnHelp"), QStringLiteral("帮助(&H)"), dialog);
     QObject::connect(b, &QPushButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+    InstallHelpKey(dialog, topic);
     return b;
 }
 

@@ -1,6 +1,7 @@
 // The export's file writers; each streams rows and finishes with an atomic replace.
 #include "ExportWriter.h"
 
+#include "TableFile.h"
 #include "Text.h"
 #include "Udm.h"
 #include "VCardDriver.h"
@@ -8,13 +9,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -246,92 +242,32 @@ public:
 
 class XlsxSink : public Sink {
 public:
-    explicit XlsxSink(const QString &path) : m_target(QFileInfo(path).absoluteFilePath()) {}
-    ~XlsxSink() override { cancel(); }
-    bool begin(const QStringList &headers, QString &error) override {
-        QTemporaryFile tmp(QFileInfo(m_target).absolutePath() + QStringLiteral("/.qvexport-XXXXXX.xlsx"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            error = tmp.errorString();
-            return false;
-        }
-        m_temp = tmp.fileName();
-        tmp.close();
-        // Constant memory: rows go to the file as they come, so a large export stays small.
-        lxw_workbook_options opt{};
-        opt.constant_memory = LXW_TRUE;
-        m_wb = workbook_new_opt(QFile::encodeName(m_temp).constData(), &opt);
-        if (!m_wb) {
-            error = QStringLiteral("无法创建文件");
-            return false;
-        }
-        m_ws = workbook_add_worksheet(m_wb, nullptr);
-        m_text = workbook_add_format(m_wb);
-        // Text cells: phone and identity-card numbers keep their leading zeros and every digit.
-        format_set_num_format(m_text, "@");
-        lxw_format *head = workbook_add_format(m_wb);
-        format_set_bold(head);
-        format_set_num_format(head, "@");
-        worksheet_set_column(m_ws, 0, static_cast<lxw_col_t>(qMax(0, int(headers.size()) - 1)), 14, m_text);
-        worksheet_freeze_panes(m_ws, 1, 0);
-        for (int c = 0; c < headers.size(); ++c)
-            if (!check(worksheet_write_string(m_ws, 0, static_cast<lxw_col_t>(c),
-                                              headers[c].toUtf8().constData(), head),
-                       error))
-                return false;
-        return true;
-    }
+    explicit XlsxSink(const QString &path) : m_book(path, layout()) {}
+    bool begin(const QStringList &headers, QString &error) override { return done(m_book.begin(headers), error); }
     bool row(const std::vector<QVariant> &values, QString &error) override {
-        ++m_row;
-        for (size_t c = 0; c < values.size(); ++c) {
-            // A line break inside a cell is a line feed; a CR would show as "_x000D_" in some readers.
-            const QString t = cellText(values[c]).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            if (t.isEmpty())
-                continue;
-            // A cell holds at most 32,767 characters.
-            if (!check(worksheet_write_string(m_ws, m_row, static_cast<lxw_col_t>(c),
-                                              t.left(32767).toUtf8().constData(), m_text),
-                       error))
-                return false;
-        }
-        return true;
+        m_cells.clear();
+        for (const QVariant &v : values)
+            m_cells << cellText(v);
+        return done(m_book.row(m_cells), error);
     }
-    bool commit(QString &error) override {
-        const lxw_error rc = workbook_close(m_wb);
-        m_wb = nullptr;
-        if (!check(rc, error))
-            return false;
-        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) !=
-            0) {
-            error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        m_temp.clear();
-        return true;
-    }
-    void cancel() override {
-        if (m_wb) {
-            workbook_close(m_wb);
-            m_wb = nullptr;
-        }
-        if (!m_temp.isEmpty()) {
-            QFile::remove(m_temp);
-            m_temp.clear();
-        }
-    }
+    bool commit(QString &error) override { return done(m_book.commit(), error); }
+    void cancel() override { m_book.cancel(); }
 
 private:
-    static bool check(lxw_error rc, QString &error) {
-        if (rc == LXW_NO_ERROR)
-            return true;
-        error = QString::fromUtf8(lxw_strerror(rc));
-        return false;
+    // Constant memory: rows go to the file as they come, so a large export stays small.
+    static TableLayout layout() {
+        TableLayout l;
+        l.constantMemory = true;
+        return l;
     }
-    QString m_target, m_temp;
-    lxw_workbook *m_wb = nullptr;
-    lxw_worksheet *m_ws = nullptr;
-    lxw_format *m_text = nullptr;
-    lxw_row_t m_row = 0;
+    bool done(bool ok, QString &error) const {
+        if (!ok)
+            error = m_book.error().step == TableFileError::Create ? QStringLiteral("无法创建文件")
+                                                                  : m_book.error().detail;
+        return ok;
+    }
+    TableWorkbook m_book;
+    QStringList m_cells; // reused: one allocation for the whole file
 };
 
 // Every CLIENTINFO column the vCard writer takes.

@@ -700,8 +700,8 @@ QByteArrayView birthdayText(const QDate &d, QByteArray &buffer) {
 
 VCardImporter::VCardImporter(db::Connection &conn, const DuplicateRules &rules, const QDate &today,
                              qint64 maxPendingBytes)
-    : m_conn(conn), m_rules(rules), m_today(today), m_todayText(db::dateText(today).toUtf8()),
-      m_ids(conn, today), m_maxPendingBytes(maxPendingBytes) {}
+    : m_maxPendingBytes(maxPendingBytes), m_conn(conn), m_rules(rules), m_today(today),
+      m_todayText(db::dateText(today).toUtf8()), m_ids(conn, today) {}
 
 VCardImporter::~VCardImporter() = default;
 

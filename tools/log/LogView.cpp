@@ -1,13 +1,8 @@
 #include "LogView.h"
 
-#include <QFile>
+#include "TableFile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <xlsxwriter.h>
-
-#include <cstdio>
 
 namespace qv {
 
@@ -48,79 +43,25 @@ QStringList LogOperators(db::Connection &conn) {
     return out;
 }
 
-namespace {
-
-bool writeXlsx(const QString &path, const LogTable &t, QString *error) {
-    const QFileInfo target(path);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.qvlog-XXXXXX.xlsx"));
-    if (!tmp.open()) {
-        if (error)
-            *error = tmp.errorString();
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(tmp.fileName());
-    tmp.close();
-    lxw_workbook *wb = workbook_new(name.constData());
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("不能建立文件：") + path;
-        return false;
-    }
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "XLOG");
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    for (int c = 0; c < t.headers.size(); ++c)
-        worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), t.headers[c].toUtf8().constData(), bold);
-    for (size_t r = 0; r < t.rows.size(); ++r)
-        for (int c = 0; c < t.rows[r].size(); ++c)
-            worksheet_write_string(ws, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
-                                   t.rows[r][c].toUtf8().constData(), nullptr);
-    worksheet_set_column(ws, 0, 1, 20, nullptr);
-    worksheet_set_column(ws, 2, 2, 60, nullptr);
-    if (workbook_close(wb) != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("不能写入文件：") + path;
-        return false;
-    }
-    if (std::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("不能写入文件：") + path;
-        return false;
-    }
-    tmp.setAutoRemove(false);
-    return true;
-}
-
-bool writeText(const QString &path, const LogTable &t, QString *error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    auto line = [&f](const QStringList &cells) {
-        QStringList clean;
-        for (QString c : cells)
-            clean << c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        f.write((clean.join(QLatin1Char('\t')) + QStringLiteral("\r\n")).toUtf8());
-    };
-    line(t.headers);
-    for (const QStringList &r : t.rows)
-        line(r);
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool WriteLogFile(const QString &path, const LogTable &table, QString *error) {
-    return QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
-               ? writeXlsx(path, table, error)
-               : writeText(path, table, error);
+    TableFileError e;
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0) {
+        if (WriteTableText(path, table.headers, table.rows, &e))
+            return true;
+        if (error)
+            *error = e.detail;
+        return false;
+    }
+    TableLayout layout;
+    layout.sheet = "XLOG";
+    layout.widths = {{0, 20}, {1, 20}, {2, 60}};
+    if (WriteTableWorkbook(path, table.headers, table.rows, layout, &e))
+        return true;
+    if (error)
+        *error = e.step == TableFileError::TempFile ? e.detail
+                 : e.step == TableFileError::Create ? QStringLiteral("不能建立文件：") + path
+                                                    : QStringLiteral("不能写入文件：") + path;
+    return false;
 }
 
 int DeleteLogBefore(db::Connection &conn, const QDate &before, QString *error) {

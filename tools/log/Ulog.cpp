@@ -4,6 +4,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -131,7 +131,7 @@ TFlog::TFlog(QWidget *parent) : QDialog(parent) {
     connect(BtnDelete, &QPushButton::clicked, this, &TFlog::BtnDeleteClick);
     connect(btnHelp, &QPushButton::clicked, this, &TFlog::btnHelpClick);
     connect(Bclose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TFlog::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Log.htm"));
 
     resize(720, 460);
     fillOperators();

@@ -3,6 +3,7 @@
 #include "Msg.h"
 #include "PaintGradient.h"
 #include "Shell.h"
+#include "UHelp.h"
 #include "Udm.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -85,7 +85,7 @@ TFRepair::TFRepair(QWidget *parent) : QDialog(parent) {
     connect(BtnRepair, &QPushButton::clicked, this, &TFRepair::BtnRepairClick);
     connect(btnHelp, &QPushButton::clicked, this, &TFRepair::btnHelpClick);
     connect(Bclose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TFRepair::btnHelpClick);
+    InstallHelpKey(this, QStringLiteral("Repair.htm"));
     resize(620, 460);
 }
 
