@@ -884,8 +884,8 @@ void VCardImporter::updateStored(qint64 rowid, bool hasName, QByteArrayView name
     stmt->reset();
 }
 
-bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
-    Values v;
+void VCardImporter::prepare(const TVCardBytes &c, PreparedCard &out) {
+    Values &v = out.values;
     v[CardEmail] = cardValue(c.email);
     v[CardCOName] = cardValue(c.organisation);
     v[CardMobileTel] = cardValue(c.mobilePhone);
@@ -901,9 +901,17 @@ bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
     v[CardCOHeadship] = cardValue(c.title);
     v[CardClassView] = cardValue(c.groups);
     v[CardClientSex] = cardValue(c.gender);
-    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
-    c.clientName(m_name);
-    return store(m_name, v, noCheck);
+    v[CardBirthday] = birthdayText(c.birthday, out.birthday);
+    c.clientName(out.name);
+}
+
+bool VCardImporter::ImportVCardContact(const PreparedCard &card, bool noCheck) {
+    return store(card.name, card.values, noCheck);
+}
+
+bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
+    prepare(c, m_card);
+    return store(m_card.name, m_card.values, noCheck);
 }
 
 bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
@@ -917,7 +925,7 @@ bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
         bytes[i] = texts[i].toUtf8();
         v[i] = cardValue(bytes[i]);
     }
-    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    v[CardBirthday] = birthdayText(c.birthday, m_card.birthday);
     const QByteArray name = c.clientName().toUtf8();
     return store(name, v, noCheck);
 }
@@ -926,13 +934,14 @@ namespace {
 
 // Reads and parses the cards on threads of their own while the caller stores them, a batch at a time,
 // in the file's order. Only the file is touched there. Reading is one batch after another (the reader
-// is sequential); the batches are parsed side by side. A few batches are in flight, so memory stays
+// is sequential); the batches are parsed and prepared side by side. A few batches are in flight, so memory stays
 // bounded, and each keeps its buffers from use to use.
 class VCardParseAhead {
 public:
     struct Batch {
         std::vector<VCardCardLines> lines;
         std::vector<TVCardBytes> cards;
+        std::vector<VCardImporter::PreparedCard> prepared; // into cards
         qsizetype count = 0;
         qint64 seq = 0;
     };
@@ -942,6 +951,7 @@ public:
         for (Batch &b : m_pool) {
             b.lines.resize(static_cast<size_t>(kBatch));
             b.cards.resize(static_cast<size_t>(kBatch));
+            b.prepared.resize(static_cast<size_t>(kBatch));
             m_free.push_back(&b);
         }
         m_running = kWorkers;
@@ -982,7 +992,7 @@ public:
 
 private:
     static constexpr qsizetype kBatch = 256;
-    static constexpr int kWorkers = 2;
+    static constexpr int kWorkers = 3;
     static constexpr size_t kPool = 8;
 
     void run() {
@@ -1012,7 +1022,9 @@ private:
                 }
                 for (qsizetype i = 0; i < b->count; ++i) {
                     const VCardCardLines &l = b->lines[static_cast<size_t>(i)];
-                    b->cards[static_cast<size_t>(i)].parse(l.lines.data(), static_cast<qsizetype>(l.lines.size()));
+                    TVCardBytes &card = b->cards[static_cast<size_t>(i)];
+                    card.parse(l.lines.data(), static_cast<qsizetype>(l.lines.size()));
+                    VCardImporter::prepare(card, b->prepared[static_cast<size_t>(i)]);
                 }
                 std::lock_guard lock(m_mutex);
                 if (b->count > 0)
@@ -1075,7 +1087,7 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
                 if (!batch)
                     break;
                 for (qsizetype i = 0; i < batch->count; ++i) {
-                    if (importer.ImportVCardContact(batch->cards[static_cast<size_t>(i)], rules.noCheck))
+                    if (importer.ImportVCardContact(batch->prepared[static_cast<size_t>(i)], rules.noCheck))
                         ++result.added;
                     else
                         ++result.updated;
