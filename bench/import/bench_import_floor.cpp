@@ -30,6 +30,13 @@
 // import (load average about 10): reading 250 ms, parsing 450 ms, storing 300 ms, inserting 550 ms,
 // commit 450 ms; the floor inserts in 560 ms and commits in 590 ms. BM_VCardReadOnly times reading
 // and parsing alone (about 190 MB/s).
+// Then (perf per thread, load about 7): both bind the same 21 columns and the kept rows' insert and
+// commit cost about the floor, so what was left was the loop over the cards, about 540 ms: reading
+// and parsing 350 ms, storing (key lookups, keeping rows) about 300 ms, all on one thread. Now three
+// threads read (one batch of 256 cards after another) and parse and prepare (trimming, birthday,
+// name) side by side, eight batches at most in flight, and the import stores them in the file's
+// order: the loop takes 330-490 ms, bound by the storing, and the import 1.48 s against a floor of
+// 1.03 s (ratio 1.31, was 1.41-1.68 in the same hour), 133 MB resident for the 76 MB file.
 #include "ContactGen.h"
 #include "ImportMapping.h"
 #include "ImportSource.h"

@@ -7,7 +7,10 @@
 #include "VCardDriver.h"
 
 #include <QFile>
+
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,32 @@ TEST_F(ImportBytes, StopKeepsTheCardsReadAndFailureKeepsNothing) {
     const ImportResult failed = ImportVCardFile(conn(), file, {}, {}, today);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO"), 0);
+}
+
+TEST_F(ImportBytes, CardsParsedAheadKeepTheFilesOrderAcrossBatches) {
+    // Thousands of cards are parsed in batches side by side: names repeat from batch to batch, so a
+    // batch stored out of turn leaves another card's note on a contact. A stop in the middle keeps
+    // exactly the cards counted.
+    constexpr int kCards = 5000, kNames = 700;
+    QByteArray text;
+    for (int i = 0; i < kCards; ++i)
+        text += QStringLiteral("BEGIN:VCARD\r\nFN:人%1\r\nNOTE:%2\r\nEND:VCARD\r\n").arg(i % kNames).arg(i).toUtf8();
+    const QString file = vcf(text);
+    for (const int stopAt : {kCards + 1, 3001}) {
+        conn().exec("DELETE FROM CLIENTINFO");
+        int last = 0;
+        const ImportResult r = ImportVCardFile(
+            conn(), file, {}, [&](int done, int) { EXPECT_EQ(done, last + 1); last = done; return done < stopAt; },
+            today);
+        ASSERT_TRUE(r.ok) << s(r.error);
+        const int read = std::min(kCards, stopAt);
+        EXPECT_EQ(r.added + r.updated, read);
+        EXPECT_EQ(r.added, kNames);
+        QStringList expected;
+        for (int n = 0; n < kNames; ++n)
+            expected << QStringLiteral("人%1|%2").arg(n).arg((read - 1 - n) / kNames * kNames + n);
+        EXPECT_EQ(column("SELECT ClientName || '|' || Remark FROM CLIENTINFO ORDER BY rowid"), expected);
+    }
 }
 
 TEST_F(ImportBytes, AnotherCopysRowsAreSeenAndItSeesTheImport) {

@@ -8,7 +8,13 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -878,8 +884,8 @@ void VCardImporter::updateStored(qint64 rowid, bool hasName, QByteArrayView name
     stmt->reset();
 }
 
-bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
-    Values v;
+void VCardImporter::prepare(const TVCardBytes &c, PreparedCard &out) {
+    Values &v = out.values;
     v[CardEmail] = cardValue(c.email);
     v[CardCOName] = cardValue(c.organisation);
     v[CardMobileTel] = cardValue(c.mobilePhone);
@@ -895,9 +901,17 @@ bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
     v[CardCOHeadship] = cardValue(c.title);
     v[CardClassView] = cardValue(c.groups);
     v[CardClientSex] = cardValue(c.gender);
-    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
-    c.clientName(m_name);
-    return store(m_name, v, noCheck);
+    v[CardBirthday] = birthdayText(c.birthday, out.birthday);
+    c.clientName(out.name);
+}
+
+bool VCardImporter::ImportVCardContact(const PreparedCard &card, bool noCheck) {
+    return store(card.name, card.values, noCheck);
+}
+
+bool VCardImporter::ImportVCardContact(const TVCardBytes &c, bool noCheck) {
+    prepare(c, m_card);
+    return store(m_card.name, m_card.values, noCheck);
 }
 
 bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
@@ -911,10 +925,146 @@ bool VCardImporter::ImportVCardContact(const TVCard &c, bool noCheck) {
         bytes[i] = texts[i].toUtf8();
         v[i] = cardValue(bytes[i]);
     }
-    v[CardBirthday] = birthdayText(c.birthday, m_birthday);
+    v[CardBirthday] = birthdayText(c.birthday, m_card.birthday);
     const QByteArray name = c.clientName().toUtf8();
     return store(name, v, noCheck);
 }
+
+namespace {
+
+// Reads and parses the cards on threads of their own while the caller stores them, a batch at a time,
+// in the file's order. Only the file is touched there. Reading is one batch after another (the reader
+// is sequential); the batches are parsed and prepared side by side. A few batches are in flight, so memory stays
+// bounded, and each keeps its buffers from use to use.
+class VCardParseAhead {
+public:
+    struct Batch {
+        std::vector<VCardCardLines> lines;
+        std::vector<TVCardBytes> cards;
+        std::vector<VCardImporter::PreparedCard> prepared; // into cards
+        qsizetype count = 0;
+        qint64 seq = 0;
+    };
+
+    explicit VCardParseAhead(VCardFileReader &reader) : m_reader(reader) {
+        m_pool.resize(kPool);
+        for (Batch &b : m_pool) {
+            b.lines.resize(static_cast<size_t>(kBatch));
+            b.cards.resize(static_cast<size_t>(kBatch));
+            b.prepared.resize(static_cast<size_t>(kBatch));
+            m_free.push_back(&b);
+        }
+        m_running = kWorkers;
+        for (int i = 0; i < kWorkers; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+    ~VCardParseAhead() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    // The next batch of parsed cards, or null at the end of the file; the one before goes back to the
+    // pool. Rethrows what the reader threw.
+    Batch *next() {
+        std::unique_lock lock(m_mutex);
+        if (m_taken) {
+            m_free.push_back(m_taken);
+            m_taken = nullptr;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [&] { return m_ready.count(m_expected) || m_running == 0; });
+        const auto it = m_ready.find(m_expected);
+        if (it == m_ready.end()) {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            return nullptr;
+        }
+        m_taken = it->second;
+        m_ready.erase(it);
+        ++m_expected;
+        return m_taken;
+    }
+
+private:
+    static constexpr qsizetype kBatch = 256;
+    static constexpr int kWorkers = 3;
+    static constexpr size_t kPool = 8;
+
+    void run() {
+        try {
+            for (;;) {
+                Batch *b = nullptr;
+                bool ended = false;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] { return m_stop || m_ended || !m_free.empty(); });
+                    if (m_stop || m_ended)
+                        break;
+                    b = m_free.front();
+                    m_free.pop_front();
+                }
+                {
+                    std::lock_guard read(m_readMutex);
+                    b->count = 0;
+                    while (!m_readerEnded && b->count < kBatch) {
+                        if (m_reader.nextCard(b->lines[static_cast<size_t>(b->count)]))
+                            ++b->count;
+                        else
+                            m_readerEnded = true;
+                    }
+                    b->seq = m_nextSeq++;
+                    ended = m_readerEnded;
+                }
+                for (qsizetype i = 0; i < b->count; ++i) {
+                    const VCardCardLines &l = b->lines[static_cast<size_t>(i)];
+                    TVCardBytes &card = b->cards[static_cast<size_t>(i)];
+                    card.parse(l.lines.data(), static_cast<qsizetype>(l.lines.size()));
+                    VCardImporter::prepare(card, b->prepared[static_cast<size_t>(i)]);
+                }
+                std::lock_guard lock(m_mutex);
+                if (b->count > 0)
+                    m_ready.emplace(b->seq, b);
+                else
+                    m_free.push_back(b);
+                if (ended)
+                    m_ended = true;
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+            m_stop = true;
+        }
+        std::lock_guard lock(m_mutex);
+        --m_running;
+        m_changed.notify_all();
+    }
+
+    VCardFileReader &m_reader;
+    std::mutex m_readMutex; // the reader, m_readerEnded and m_nextSeq
+    bool m_readerEnded = false;
+    qint64 m_nextSeq = 0;
+    std::mutex m_mutex; // everything below
+    std::condition_variable m_changed;
+    std::vector<Batch> m_pool;
+    std::deque<Batch *> m_free;
+    std::map<qint64, Batch *> m_ready;
+    Batch *m_taken = nullptr;
+    qint64 m_expected = 0;
+    int m_running = 0;
+    bool m_stop = false;
+    bool m_ended = false;
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
 
 ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const DuplicateRules &rules,
                              const ImportProgress &progress, const QDate &today) {
@@ -930,18 +1080,21 @@ ImportResult ImportVCardFile(db::Connection &conn, const QString &path, const Du
         clearSelection(conn);
         {
             VCardImporter importer(conn, rules, today);
-            VCardCardLines lines;
-            TVCardBytes card;
             int done = 0;
-            while (reader.nextCard(lines)) {
-                card.parse(lines.lines.data(), static_cast<qsizetype>(lines.lines.size()));
-                if (importer.ImportVCardContact(card, rules.noCheck))
-                    ++result.added;
-                else
-                    ++result.updated;
-                if (progress && !progress(++done, 0)) {
-                    result.aborted = true;
+            VCardParseAhead cards(reader);
+            while (!result.aborted) {
+                const VCardParseAhead::Batch *batch = cards.next();
+                if (!batch)
                     break;
+                for (qsizetype i = 0; i < batch->count; ++i) {
+                    if (importer.ImportVCardContact(batch->prepared[static_cast<size_t>(i)], rules.noCheck))
+                        ++result.added;
+                    else
+                        ++result.updated;
+                    if (progress && !progress(++done, 0)) {
+                        result.aborted = true;
+                        break;
+                    }
                 }
             }
             importer.flush(); // after a stop too: the cards read so far stay

@@ -155,9 +155,17 @@ public:
     void flush();
 
     static constexpr int kColumns = 16; // the card columns after ClientName
+    using Values = std::array<QByteArrayView, kColumns>;
+    // A card's name and column values as they are stored; the views point into the card and into
+    // name and birthday. Preparing touches no database, so it may run on another thread.
+    struct PreparedCard {
+        Values values;
+        QByteArray name, birthday;
+    };
+    static void prepare(const TVCardBytes &card, PreparedCard &out);
+    bool ImportVCardContact(const PreparedCard &card, bool noCheck);
 
 private:
-    using Values = std::array<QByteArrayView, kColumns>;
     // A row kept for flush(): the identifier, the name and the card columns, one after the other.
     struct PendingRow {
         QByteArray bytes;
@@ -182,7 +190,7 @@ private:
     std::unique_ptr<ContactKeyIndex> m_index;
     std::unique_ptr<db::Statement> m_insert;
     QHash<quint32, std::shared_ptr<db::Statement>> m_updates; // by the set of columns written
-    QByteArray m_name, m_birthday;
+    PreparedCard m_card;
 };
 
 // The vCard file loop: clears IsSelect, reads every card and stores it, progress after each card
