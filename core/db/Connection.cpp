@@ -265,6 +265,7 @@ std::vector<std::vector<QVariant>> Connection::rows(const QString &sql, const Pa
 }
 
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 
 QStringList Connection::tableNames() {
     QStringList names;

@@ -95,6 +95,7 @@ public:
     std::vector<std::vector<QVariant>> rows(const QString &sql, const Params &params = {});
 
     qint64 lastInsertId() const;
+    int changes() const; // rows changed by the last statement
     QStringList tableNames();                      // names as stored, sqlite_ tables left out
     bool hasTable(const QString &table);           // case-insensitive
     QStringList columnNames(const QString &table); // in table order

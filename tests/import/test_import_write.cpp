@@ -335,6 +335,30 @@ TEST_F(ImportWrite, DuplicateGoneBeforeWritingIsNotWritten) {
     EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO"), 0);
 }
 
+TEST_F(ImportWrite, DuplicateMatchesARowTheSameImportAdds) {
+    // The wizard's lists are older than the database: the stored 张三 is gone, so row 1 takes the
+    // 张三 this import adds from row 0; 李四 still matches the stored row, not the one row 2 adds.
+    addContact("A1", "张三");
+    addContact("A2", "李四");
+    load({"姓名", "手机"}, {{"张三", "138"}, {"张三", "139"}, {"李四", "137"}, {"李四", "136"}});
+    conn().exec("DELETE FROM CLIENTINFO WHERE ClientID = 'A1'");
+    for (DuplicateMode mode : {DuplicateMode::Update, DuplicateMode::Append}) {
+        SCOPED_TRACE(mode == DuplicateMode::Update ? "update" : "append");
+        conn().exec("DELETE FROM CLIENTINFO WHERE ClientID <> 'A2'");
+        conn().exec("UPDATE CLIENTINFO SET MobileTel = NULL");
+        const ImportResult r = write({{0, 2}, {1, 3}}, mode);
+        ASSERT_TRUE(r.ok) << s(r.error);
+        EXPECT_EQ(r.added, 2);
+        EXPECT_EQ(r.updated, 2);
+        EXPECT_EQ(r.notFound, 0);
+        EXPECT_EQ(count("SELECT count(*) FROM CLIENTINFO WHERE ClientName = '张三'"), 1);
+        EXPECT_EQ(field("张三", "MobileTel").toString(), mode == DuplicateMode::Update ? "139" : "138,139");
+        EXPECT_EQ(value("SELECT MobileTel FROM CLIENTINFO WHERE ClientID = 'A2'"), "136");
+        EXPECT_EQ(value("SELECT MobileTel FROM CLIENTINFO WHERE ClientName = '李四' AND ClientID <> 'A2'"),
+                  "137");
+    }
+}
+
 // ---- failure and abort ----
 
 TEST_F(ImportWrite, FailingImportLeavesTheDatabaseAsItWas) {

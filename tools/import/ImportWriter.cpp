@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <exception>
 #include <mutex>
@@ -503,8 +504,15 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
             looked[k] = rules[static_cast<KeyField>(k)] && keyColumns[k] >= 0;
         }
         std::unique_ptr<ContactKeyIndex> index;
-        if (!duplicateRows.empty())
+        // The rows this import adds join the index only when a lookup finds no stored row: they come
+        // after every stored row, so a stored match is the earliest one anyway. Most duplicates match
+        // a stored row (that is how they were found), so the added rows are rarely indexed at all.
+        std::vector<std::pair<qint64, int>> unindexed; // rowid, data row
+        qint64 lastRowid = 0;
+        if (!duplicateRows.empty()) {
             index = std::make_unique<ContactKeyIndex>(conn, looked);
+            lastRowid = conn.scalar(QStringLiteral("SELECT max(rowid) FROM CLIENTINFO")).toLongLong();
+        }
         std::array<QByteArray, KeyFieldCount> keyBytes;
         auto rowKeys = [&](int r) {
             std::array<QByteArrayView, KeyFieldCount> keys{};
@@ -514,6 +522,11 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                     keys[k] = keyBytes[k];
                 }
             return keys;
+        };
+        auto indexAdded = [&] {
+            for (const auto &[added, row] : unindexed)
+                index->add(added, rowKeys(row));
+            unindexed.clear();
         };
 
         // New rows: one statement for all of them.
@@ -574,8 +587,17 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                     binder.bind(insert, at++, values[i]);
                 insert.step();
                 insert.reset();
-                if (index)
-                    index->add(conn.lastInsertId(), rowKeys(r));
+                if (index) {
+                    const qint64 rowid = conn.lastInsertId();
+                    if (rowid > lastRowid) {
+                        unindexed.emplace_back(rowid, r);
+                        lastRowid = rowid;
+                    } else { // a rowid below one stored before: the order no longer holds, index them all
+                        indexAdded();
+                        index->add(rowid, rowKeys(r));
+                        lastRowid = std::numeric_limits<qint64>::max();
+                    }
+                }
                 ++result.added;
                 step();
             }
@@ -596,17 +618,72 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
             std::vector<QVariant> values(mapped.size());
             RowBinder binder;
             QByteArray written;
+            // In update mode no stored value is needed: a cell that keeps the stored value leaves its
+            // column out of the statement (one statement per set of columns written), so the row is
+            // not read back first.
+            QHash<QByteArray, std::shared_ptr<db::Statement>> updates;
+            std::vector<QVariant> setValues;
+            std::vector<int> setColumns;
+            QByteArray setKey;
             for (int r : duplicateRows) {
                 if (result.aborted)
                     break;
-                const auto keys = rowKeys(r);
-                KeyTerms terms;
-                for (KeyField k : kLookupOrder)
-                    if (looked[k] && !keys[k].isEmpty())
-                        terms.add(k, keys[k]);
-                const qint64 rowid = terms.count == 0 ? -1 : index->find(terms);
+                auto find = [&] {
+                    const auto keys = rowKeys(r);
+                    KeyTerms terms;
+                    for (KeyField k : kLookupOrder)
+                        if (looked[k] && !keys[k].isEmpty())
+                            terms.add(k, keys[k]);
+                    return terms.count == 0 ? qint64(-1) : index->find(terms);
+                };
+                qint64 rowid = find();
+                if (rowid < 0 && !unindexed.empty()) {
+                    indexAdded();
+                    rowid = find();
+                }
                 if (rowid < 0) {
                     ++result.notFound;
+                    step();
+                    continue;
+                }
+                if (mode == DuplicateMode::Update) {
+                    setValues.clear();
+                    setColumns.clear();
+                    setKey.fill('0', static_cast<qsizetype>(mapped.size()));
+                    for (int i = 0; i < static_cast<int>(mapped.size()); ++i) {
+                        QVariant v = updateValue(kinds[i], table.cell(r, mapped[i].second), QVariant(), mode);
+                        if (!v.isValid())
+                            continue;
+                        setValues.push_back(std::move(v));
+                        setColumns.push_back(i);
+                        setKey[i] = '1';
+                    }
+                    std::shared_ptr<db::Statement> &stmt = updates[setKey];
+                    if (!stmt) {
+                        QString sets;
+                        for (int i : setColumns)
+                            sets += quoted(mapped[i].first) + QStringLiteral(" = ?, ");
+                        stmt = std::make_shared<db::Statement>(
+                            conn, QStringLiteral("UPDATE CLIENTINFO SET %1\"IsSelect\" = 1 WHERE rowid = ?").arg(sets));
+                    }
+                    binder.start(setValues);
+                    for (size_t j = 0; j < setValues.size(); ++j)
+                        binder.bind(*stmt, static_cast<int>(j) + 1, setValues[j]);
+                    stmt->bindInteger(static_cast<int>(setValues.size()) + 1, rowid);
+                    stmt->step();
+                    stmt->reset();
+                    if (conn.changes() == 0) {
+                        ++result.notFound;
+                        step();
+                        continue;
+                    }
+                    // A column left out kept its stored value, and so its key.
+                    for (size_t j = 0; j < setColumns.size(); ++j)
+                        if (mappedKey[setColumns[j]] >= 0) {
+                            written = setValues[j].toString().toUtf8();
+                            index->setKey(rowid, static_cast<KeyField>(mappedKey[setColumns[j]]), written);
+                        }
+                    ++result.updated;
                     step();
                     continue;
                 }
