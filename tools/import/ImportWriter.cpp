@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -463,6 +464,60 @@ private:
 
 } // namespace
 
+// The insert values of a run of new rows as UTF-8, prepared on another thread while the rows before
+// them are written.
+struct NewRowChunk {
+    struct Value {
+        qint64 integer = 0;
+        qint32 offset = 0;
+        qint32 size = -1; // -1: NULL, -2: the integer
+    };
+    std::vector<char> bytes;
+    std::vector<Value> values; // one run of mapped values per row written
+    std::vector<char> skipped; // per row: no name, nothing written
+    size_t begin = 0, end = 0; // into the new rows
+
+    void prepare(const ImportTable &table, const std::vector<std::pair<QString, int>> &mapped,
+                 const std::vector<Kind> &kinds, int nameColumn, const std::vector<int> &rows,
+                 const QDate &today) {
+        bytes.clear();
+        values.clear();
+        skipped.clear();
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        for (size_t n = begin; n < end; ++n) {
+            const int r = rows[n];
+            const bool skip = table.cell(r, nameColumn).trimmed().isEmpty();
+            skipped.push_back(skip);
+            if (skip)
+                continue;
+            for (size_t i = 0; i < mapped.size(); ++i) {
+                const QVariant v = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
+                Value out;
+                if (const QString *t = textOf(v)) {
+                    const size_t at = bytes.size();
+                    bytes.resize(at + static_cast<size_t>(encoder.requiredSpace(t->size())));
+                    char *e = encoder.appendToBuffer(bytes.data() + at, *t);
+                    bytes.resize(static_cast<size_t>(e - bytes.data()));
+                    out.offset = static_cast<qint32>(at);
+                    out.size = static_cast<qint32>(bytes.size() - at);
+                } else if (v.isValid()) {
+                    out.integer = v.toLongLong();
+                    out.size = -2;
+                }
+                values.push_back(out);
+            }
+        }
+    }
+    void bind(db::Statement &st, int index, const Value &v) const {
+        if (v.size == -1)
+            st.bindNull(index);
+        else if (v.size == -2)
+            st.bindInteger(index, v.integer);
+        else
+            st.bindText(index, QByteArrayView(bytes.data() + v.offset, v.size));
+    }
+};
+
 ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, const ImportMapping &mapping,
                              const DuplicateRules &rules, DuplicateMode mode, const std::vector<int> &newRows,
                              const std::vector<int> &duplicateRows, const ImportProgress &progress,
@@ -558,49 +613,67 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
             ClientIDSequence ids(conn, today);
             const QByteArray todayText = db::dateText(today).toUtf8();
             const QByteArray unclassified = UnclassifiedClassView().toUtf8();
-            std::vector<QVariant> values(mapped.size());
-            RowBinder binder;
-            for (int r : newRows) {
-                if (result.aborted)
-                    break;
-                if (table.cell(r, nameColumn).trimmed().isEmpty()) {
-                    step();
-                    continue;
-                }
-                insert.bindText(1, ids.next());
-                for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
-                    values[i] = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
-                binder.start(values);
-                if (inputDateAt >= 0)
-                    binder.bind(insert, 2, values[inputDateAt]);
-                else
-                    insert.bindText(2, todayText);
-                insert.bindInteger(3, 1);
-                if (rangeEditAt >= 0)
-                    binder.bind(insert, 4, values[rangeEditAt]);
-                else
-                    insert.bindInteger(4, 0);
-                int at = 5;
-                if (!classViewMapped)
-                    insert.bindText(at++, unclassified);
-                for (int i : extra)
-                    binder.bind(insert, at++, values[i]);
-                insert.step();
-                insert.reset();
-                if (index) {
-                    const qint64 rowid = conn.lastInsertId();
-                    if (rowid > lastRowid) {
-                        unindexed.emplace_back(rowid, r);
-                        lastRowid = rowid;
-                    } else { // a rowid below one stored before: the order no longer holds, index them all
-                        indexAdded();
-                        index->add(rowid, rowKeys(r));
-                        lastRowid = std::numeric_limits<qint64>::max();
+            // Two chunks: one is written while the next is prepared.
+            constexpr size_t kChunk = 2048;
+            NewRowChunk chunks[2];
+            auto prepareAt = [&](NewRowChunk &c, size_t begin) {
+                c.begin = begin;
+                c.end = std::min(newRows.size(), begin + kChunk);
+                return std::async(std::launch::async, [&, chunk = &c] {
+                    chunk->prepare(table, mapped, kinds, nameColumn, newRows, today);
+                });
+            };
+            std::future<void> ready = prepareAt(chunks[0], 0);
+            for (size_t begin = 0, which = 0; begin < newRows.size() && !result.aborted;
+                 begin += kChunk, which ^= 1) {
+                ready.get();
+                const NewRowChunk &chunk = chunks[which];
+                if (chunk.end < newRows.size())
+                    ready = prepareAt(chunks[which ^ 1], chunk.end);
+                const NewRowChunk::Value *values = chunk.values.data();
+                for (size_t n = chunk.begin; n < chunk.end; ++n) {
+                    if (result.aborted)
+                        break;
+                    const int r = newRows[n];
+                    if (chunk.skipped[n - chunk.begin]) {
+                        step();
+                        continue;
                     }
+                    insert.bindText(1, ids.next());
+                    if (inputDateAt >= 0)
+                        chunk.bind(insert, 2, values[inputDateAt]);
+                    else
+                        insert.bindText(2, todayText);
+                    insert.bindInteger(3, 1);
+                    if (rangeEditAt >= 0)
+                        chunk.bind(insert, 4, values[rangeEditAt]);
+                    else
+                        insert.bindInteger(4, 0);
+                    int at = 5;
+                    if (!classViewMapped)
+                        insert.bindText(at++, unclassified);
+                    for (int i : extra)
+                        chunk.bind(insert, at++, values[i]);
+                    values += mapped.size();
+                    insert.step();
+                    insert.reset();
+                    if (index) {
+                        const qint64 rowid = conn.lastInsertId();
+                        if (rowid > lastRowid) {
+                            unindexed.emplace_back(rowid, r);
+                            lastRowid = rowid;
+                        } else { // a rowid below one stored before: the order no longer holds, index them all
+                            indexAdded();
+                            index->add(rowid, rowKeys(r));
+                            lastRowid = std::numeric_limits<qint64>::max();
+                        }
+                    }
+                    ++result.added;
+                    step();
                 }
-                ++result.added;
-                step();
             }
+            if (ready.valid())
+                ready.wait(); // after a stop: the chunk being prepared still points at ours
         }
 
         // Duplicates: the earliest stored row matching the row's ticked rules takes the mapped values.
@@ -612,9 +685,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
             }
             db::Statement read(conn, QStringLiteral("SELECT %1 FROM CLIENTINFO WHERE rowid = ?")
                                          .arg(selectCols.join(QLatin1Char(','))));
-            db::Statement write(
-                conn, QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE rowid = ?")
-                          .arg(setCols.join(QLatin1Char(','))));
+            db::Statement write(conn,
+                                QStringLiteral("UPDATE CLIENTINFO SET %1, \"IsSelect\" = 1 WHERE rowid = ?")
+                                    .arg(setCols.join(QLatin1Char(','))));
             std::vector<QVariant> values(mapped.size());
             RowBinder binder;
             QByteArray written;
