@@ -477,22 +477,28 @@ struct NewRowChunk {
     std::vector<char> skipped; // per row: no name, nothing written
     size_t begin = 0, end = 0; // into the new rows
 
+    // forUpdate: the values a duplicate writes in update mode, size -3 for a column that keeps its
+    // stored value; every row is written.
     void prepare(const ImportTable &table, const std::vector<std::pair<QString, int>> &mapped,
-                 const std::vector<Kind> &kinds, int nameColumn, const std::vector<int> &rows,
-                 const QDate &today) {
+                 const std::vector<Kind> &kinds, int nameColumn, const std::vector<int> &rows, const QDate &today,
+                 bool forUpdate = false) {
         bytes.clear();
         values.clear();
         skipped.clear();
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         for (size_t n = begin; n < end; ++n) {
             const int r = rows[n];
-            const bool skip = table.cell(r, nameColumn).trimmed().isEmpty();
+            const bool skip = !forUpdate && table.cell(r, nameColumn).trimmed().isEmpty();
             skipped.push_back(skip);
             if (skip)
                 continue;
             for (size_t i = 0; i < mapped.size(); ++i) {
-                const QVariant v = insertValue(kinds[i], table.cell(r, mapped[i].second), today);
+                const QString cell = table.cell(r, mapped[i].second);
+                const QVariant v = forUpdate ? updateValue(kinds[i], cell, QVariant(), DuplicateMode::Update)
+                                             : insertValue(kinds[i], cell, today);
                 Value out;
+                if (forUpdate && !v.isValid())
+                    out.size = -3;
                 if (const QString *t = textOf(v)) {
                     const size_t at = bytes.size();
                     bytes.resize(at + static_cast<size_t>(encoder.requiredSpace(t->size())));
@@ -508,13 +514,14 @@ struct NewRowChunk {
             }
         }
     }
+    QByteArrayView text(const Value &v) const { return QByteArrayView(bytes.data() + v.offset, v.size); }
     void bind(db::Statement &st, int index, const Value &v) const {
         if (v.size == -1)
             st.bindNull(index);
         else if (v.size == -2)
             st.bindInteger(index, v.integer);
         else
-            st.bindText(index, QByteArrayView(bytes.data() + v.offset, v.size));
+            st.bindText(index, text(v));
     }
 };
 
@@ -583,6 +590,17 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                 index->add(added, rowKeys(row));
             unindexed.clear();
         };
+
+        // What the duplicates write in update mode needs nothing stored: it is prepared while the new
+        // rows are written.
+        NewRowChunk duplicates;
+        std::future<void> duplicatesReady;
+        if (mode == DuplicateMode::Update && !duplicateRows.empty() && !mapped.empty()) {
+            duplicates.end = duplicateRows.size();
+            duplicatesReady = std::async(std::launch::async, [&] {
+                duplicates.prepare(table, mapped, kinds, nameColumn, duplicateRows, today, true);
+            });
+        }
 
         // New rows: one statement for all of them.
         {
@@ -695,10 +713,13 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
             // column out of the statement (one statement per set of columns written), so the row is
             // not read back first.
             QHash<QByteArray, std::shared_ptr<db::Statement>> updates;
-            std::vector<QVariant> setValues;
             std::vector<int> setColumns;
             QByteArray setKey;
+            if (duplicatesReady.valid())
+                duplicatesReady.get();
+            size_t at = 0; // into duplicateRows
             for (int r : duplicateRows) {
+                ++at;
                 if (result.aborted)
                     break;
                 auto find = [&] {
@@ -720,17 +741,14 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                     continue;
                 }
                 if (mode == DuplicateMode::Update) {
-                    setValues.clear();
+                    const NewRowChunk::Value *prepared = duplicates.values.data() + (at - 1) * mapped.size();
                     setColumns.clear();
                     setKey.fill('0', static_cast<qsizetype>(mapped.size()));
-                    for (int i = 0; i < static_cast<int>(mapped.size()); ++i) {
-                        QVariant v = updateValue(kinds[i], table.cell(r, mapped[i].second), QVariant(), mode);
-                        if (!v.isValid())
-                            continue;
-                        setValues.push_back(std::move(v));
-                        setColumns.push_back(i);
-                        setKey[i] = '1';
-                    }
+                    for (int i = 0; i < static_cast<int>(mapped.size()); ++i)
+                        if (prepared[i].size != -3) {
+                            setColumns.push_back(i);
+                            setKey[i] = '1';
+                        }
                     std::shared_ptr<db::Statement> &stmt = updates[setKey];
                     if (!stmt) {
                         QString sets;
@@ -739,10 +757,9 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                         stmt = std::make_shared<db::Statement>(
                             conn, QStringLiteral("UPDATE CLIENTINFO SET %1\"IsSelect\" = 1 WHERE rowid = ?").arg(sets));
                     }
-                    binder.start(setValues);
-                    for (size_t j = 0; j < setValues.size(); ++j)
-                        binder.bind(*stmt, static_cast<int>(j) + 1, setValues[j]);
-                    stmt->bindInteger(static_cast<int>(setValues.size()) + 1, rowid);
+                    for (size_t j = 0; j < setColumns.size(); ++j)
+                        duplicates.bind(*stmt, static_cast<int>(j) + 1, prepared[setColumns[j]]);
+                    stmt->bindInteger(static_cast<int>(setColumns.size()) + 1, rowid);
                     stmt->step();
                     stmt->reset();
                     if (conn.changes() == 0) {
@@ -751,10 +768,13 @@ ImportResult ImportTableRows(db::Connection &conn, const ImportTable &table, con
                         continue;
                     }
                     // A column left out kept its stored value, and so its key.
-                    for (size_t j = 0; j < setColumns.size(); ++j)
-                        if (mappedKey[setColumns[j]] >= 0) {
-                            written = setValues[j].toString().toUtf8();
-                            index->setKey(rowid, static_cast<KeyField>(mappedKey[setColumns[j]]), written);
+                    for (int i : setColumns)
+                        if (mappedKey[i] >= 0) {
+                            const NewRowChunk::Value &v = prepared[i];
+                            written = v.size == -2 ? QByteArray::number(v.integer)
+                                      : v.size == -1 ? QByteArray()
+                                                     : duplicates.text(v).toByteArray();
+                            index->setKey(rowid, static_cast<KeyField>(mappedKey[i]), written);
                         }
                     ++result.updated;
                     step();
