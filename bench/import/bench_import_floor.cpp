@@ -37,6 +37,19 @@
 // name) side by side, eight batches at most in flight, and the import stores them in the file's
 // order: the loop takes 330-490 ms, bound by the storing, and the import 1.48 s against a floor of
 // 1.03 s (ratio 1.31, was 1.41-1.68 in the same hour), 133 MB resident for the 76 MB file.
+//
+// The text writer, next (perf over BM_CSVWriteVsFloor, 2.05 s against a floor of 1.23 s, 1.61x; load
+// about 2): SQLite's steps 40% and the commit 19% of the import's time, the rest on the one writing
+// thread: the key index 12% (every added row indexed, and freed again), the cells and their QVariants
+// 12%, UTF-8 conversion and binding 8%, and each duplicate read back before its UPDATE rewrote every
+// mapped column. Timed inside: the 79,954 inserts 720-840 ms, the 20,046 duplicates 300-500 ms, the
+// commit 460-580 ms.
+// Now the new rows' values are converted to UTF-8 on another thread a chunk of 2048 rows ahead of the
+// writing, and in update mode so are the duplicates' (while the new rows are written); a duplicate
+// writes only the columns its cells change, without reading its row back; the added rows join the key
+// index only when a lookup misses the stored rows, which comes after them. Inserts 460-550 ms; the
+// import 1.0 s against a floor of 0.81 s in the same run, ratio 1.25 (1.32 with the inserts alone
+// prepared ahead, 1.61 before).
 #include "ContactGen.h"
 #include "ImportMapping.h"
 #include "ImportSource.h"

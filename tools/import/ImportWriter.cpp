@@ -235,11 +235,13 @@ QString ImportDateText(const QString &text) {
             return t;
     }
     // A date with a time of day ("2024-03-05 08:00:00", "2024-03-05T08:00") keeps its date.
-    static const QRegularExpression timePart(QStringLiteral("[ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d*)?)?$"));
+    // Per thread: the import prepares cells on threads of its own.
+    static thread_local const QRegularExpression timePart(
+        QStringLiteral("[ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d*)?)?$"));
     t.remove(timePart);
-    static const QRegularExpression ymd(
+    static thread_local const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static thread_local const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     QRegularExpressionMatch m = ymd.match(t);
     if (!m.hasMatch())
         m = compact.match(t);
