@@ -1,6 +1,6 @@
 // The record editor of the main window: current record, add empty and similar, save, undo, delete,
 // the exit checks, the automatic number and the class picker.
-#include "AppFixture.h"
+#include "EditorFixture.h"
 
 #include "UInputPages.h"
 #include "USelectClass.h"
@@ -11,23 +11,14 @@
 
 using namespace qv;
 using qvtest::AppTest;
+using qvtest::EditorFixture;
 
 namespace {
 
 using State = db::Dataset::State;
 
-class EditorTest : public AppTest {
+class EditorTest : public EditorFixture {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(start());
-        settle();
-        takeMsgLog();
-        takeNoticeLog();
-        IsShowMsgSort = false;
-    }
-    db::Dataset &q() { return DM->QryViewClient; }
-    TInputPages &pages() { return *Fmain->FInputPages; }
 
     void addContact(const QString &id, const QString &name, const QString &extra = {}) {
         conn().exec("INSERT INTO CLIENTINFO (ClientID, ClientName, InputDate, RangeEdit) VALUES (?, ?, '2024-01-02', 0)",

@@ -1,6 +1,6 @@
 // Faults of the record editor found after it was built: what an undo, a delete or an add similar
 // leaves behind when a pending insert came before, and two copies saving the same contact.
-#include "AppFixture.h"
+#include "EditorFixture.h"
 
 #include "UInputPages.h"
 #include "Umanage.h"
@@ -8,24 +8,14 @@
 #include <QKeyEvent>
 
 using namespace qv;
-using qvtest::AppTest;
+using qvtest::EditorFixture;
 
 namespace {
 
 using State = db::Dataset::State;
 
-class EditorFaultTest : public AppTest {
+class EditorFaultTest : public EditorFixture {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(start());
-        settle();
-        takeMsgLog();
-        takeNoticeLog();
-        IsShowMsgSort = false;
-    }
-    db::Dataset &q() { return DM->QryViewClient; }
-    TInputPages &pages() { return *Fmain->FInputPages; }
 
     // A stored contact with a class row, a bookkeeping row and a contact-log row.
     void addLinkedContact(const QString &id, const QString &name) {

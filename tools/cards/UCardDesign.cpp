@@ -157,6 +157,14 @@ QSpinBox *spin(const QString &name, int lo, int hi, QWidget *parent) {
     return s;
 }
 
+// Two spin boxes side by side: a position (x, y) or a size (width, height).
+QHBoxLayout *pairRow(QSpinBox *first, QSpinBox *second) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
 void showColour(QPushButton *b, const QColor &c) {
     b->setText(c.name());
     b->setStyleSheet(
@@ -249,14 +257,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     spnPhotoTop = spin(QStringLiteral("spnPhotoTop"), 0, 2000, cardBox);
     spnPhotoWidth = spin(QStringLiteral("spnPhotoWidth"), 1, 2000, cardBox);
     spnPhotoHeight = spin(QStringLiteral("spnPhotoHeight"), 1, 2000, cardBox);
-    auto *photoPos = new QHBoxLayout;
-    photoPos->addWidget(spnPhotoLeft);
-    photoPos->addWidget(spnPhotoTop);
-    auto *photoSize = new QHBoxLayout;
-    photoSize->addWidget(spnPhotoWidth);
-    photoSize->addWidget(spnPhotoHeight);
-    cf->addRow(QStringLiteral("照片位置："), photoPos);
-    cf->addRow(QStringLiteral("照片大小："), photoSize);
+    cf->addRow(QStringLiteral("照片位置："), pairRow(spnPhotoLeft, spnPhotoTop));
+    cf->addRow(QStringLiteral("照片大小："), pairRow(spnPhotoWidth, spnPhotoHeight));
     props->addWidget(cardBox);
 
     auto *itemBox = new QGroupBox(QStringLiteral("选中的项目"), this);
@@ -271,14 +273,8 @@ TFCardDesign::TFCardDesign(const TCardContact &sample, const QString &currentSty
     spnTop = spin(QStringLiteral("spnTop"), 0, 2000, itemBox);
     spnWidth = spin(QStringLiteral("spnWidth"), 4, 2000, itemBox);
     spnHeight = spin(QStringLiteral("spnHeight"), 4, 2000, itemBox);
-    auto *pos = new QHBoxLayout;
-    pos->addWidget(spnLeft);
-    pos->addWidget(spnTop);
-    auto *size = new QHBoxLayout;
-    size->addWidget(spnWidth);
-    size->addWidget(spnHeight);
-    itf->addRow(QStringLiteral("位置 X/Y："), pos);
-    itf->addRow(QStringLiteral("宽/高："), size);
+    itf->addRow(QStringLiteral("位置 X/Y："), pairRow(spnLeft, spnTop));
+    itf->addRow(QStringLiteral("宽/高："), pairRow(spnWidth, spnHeight));
     cbFont = new QFontComboBox(itemBox);
     cbFont->setObjectName(QStringLiteral("cbFont"));
     cbFont->setWritingSystem(QFontDatabase::SimplifiedChinese);
