@@ -106,6 +106,8 @@ QWidget *TFset::buildFieldsPage() {
         {QStringLiteral("字段"), QStringLiteral("默认名称"), QStringLiteral("显示名称"),
          QStringLiteral("显示"), QStringLiteral("宽度"), QStringLiteral("快速输入"), QStringLiteral("导出"),
          QStringLiteral("细节"), QStringLiteral("名片")});
+    // The column's own name stays in the row for saving; the user reads the Chinese names.
+    GridFields->setColumnHidden(ColField, true);
     GridFields->verticalHeader()->hide();
     GridFields->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     GridFields->setSelectionBehavior(QAbstractItemView::SelectRows);
